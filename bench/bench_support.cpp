@@ -14,17 +14,17 @@
 #include "store_format.h"
 #include "values/dates.h"
 #include "values/numbers.h"
+#include "values/gbk.h"
 
 namespace bench {
 namespace {
 
-// GBK: 月 and 日.
-constexpr std::string_view kMonthMark = "\xd4\xc2";
-constexpr std::string_view kDayMark = "\xc8\xd5";
+using namespace values::literals;
 
 records::Text KeyOf(int32_t month, int32_t day) {
-  return values::NumberToText(month) + std::string(kMonthMark) + values::NumberToText(day) +
-         std::string(kDayMark);
+  static const records::Text kMonthMark = "月"_gbk;
+  static const records::Text kDayMark = "日"_gbk;
+  return values::NumberToText(month) + kMonthMark + values::NumberToText(day) + kDayMark;
 }
 
 }  // namespace

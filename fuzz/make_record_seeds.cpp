@@ -19,6 +19,7 @@
 
 #include "records/overtime_store.h"
 #include "store_format.h"
+#include "values/gbk.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ void WriteAll(const fs::path& path, const Bytes& bytes) {
 
 // The day key "<month>月<day>日" in GBK.
 records::Text DayKey(int month, int day) {
-  return std::to_string(month) + "\xd4\xc2" + std::to_string(day) + "\xc8\xd5";
+  using namespace values::literals;
+  return std::to_string(month) + "月"_gbk + std::to_string(day) + "日"_gbk;
 }
 
 bool Append(records::OvertimeStore& store, int month, int day, std::vector<int32_t> hours) {

@@ -6,24 +6,25 @@
 #include "calendar/lunar_calendar.h"
 #include "holiday_label.h"
 #include "values/numbers.h"
+#include "values/gbk.h"
 
 namespace calendar {
 namespace {
 
-// Holiday names, GBK, each with the space that ends it.
-constexpr std::string_view kNewYearsDay = "\xd4\xaa\xb5\xa9 ";                // "元旦 "
-constexpr std::string_view kNewYearsEve = "\xb3\xfd\xcf\xa6 ";                // "除夕 "
-constexpr std::string_view kSpringFestival = "\xb4\xba\xbd\xda ";             // "春节 "
-constexpr std::string_view kSecondDay = "\xd5\xfd\xd4\xc2\xb3\xf5\xb6\xfe ";  // "正月初二 "
-constexpr std::string_view kQingming = "\xc7\xe5\xc3\xf7 ";                   // "清明 "
-constexpr std::string_view kLabourDay = "\xc0\xcd\xb6\xaf\xbd\xda ";          // "劳动节 "
-constexpr std::string_view kDragonBoat = "\xb6\xcb\xce\xe7\xbd\xda ";         // "端午节 "
-constexpr std::string_view kMidAutumn = "\xd6\xd0\xc7\xef\xbd\xda ";          // "中秋节 "
-constexpr std::string_view kNationalDay = "\xb9\xfa\xc7\xec ";                // "国庆 "
+using namespace values::literals;
 
-// "本月法定节假日有："
-constexpr std::string_view kLabelPrefix =
-    "\xb1\xbe\xd4\xc2\xb7\xa8\xb6\xa8\xbd\xda\xbc\xd9\xc8\xd5\xd3\xd0\xa3\xba";
+// Holiday names, each with the space that ends it.
+const values::Text kNewYearsDay = "元旦 "_gbk;
+const values::Text kNewYearsEve = "除夕 "_gbk;
+const values::Text kSpringFestival = "春节 "_gbk;
+const values::Text kSecondDay = "正月初二 "_gbk;
+const values::Text kQingming = "清明 "_gbk;
+const values::Text kLabourDay = "劳动节 "_gbk;
+const values::Text kDragonBoat = "端午节 "_gbk;
+const values::Text kMidAutumn = "中秋节 "_gbk;
+const values::Text kNationalDay = "国庆 "_gbk;
+
+const values::Text kLabelPrefix = "本月法定节假日有："_gbk;
 
 constexpr int32_t kQingmingTerm = 5;
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "values/civil.h"
+
 namespace calendar {
 namespace {
 
@@ -13,30 +15,9 @@ static_assert(sizeof kLunarYears / sizeof kLunarYears[0] == kLunarYearCount);
 static_assert(sizeof kSolarTermDays / sizeof kSolarTermDays[0] ==
               kLastTermYear - kFirstTermYear + 1);
 
-// Days from 1899-12-30, the day count of values::DateTime.
+// Day numbers count days from 1899-12-30, as values::DateTime does.
 constexpr int32_t DayNumber(int32_t y, int32_t m, int32_t d) {
-  y -= m <= 2;
-  const int32_t era = (y >= 0 ? y : y - 399) / 400;
-  const int32_t yoe = y - era * 400;
-  const int32_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int32_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468 + 25569;
-}
-
-struct Civil {
-  int32_t year, month, day;
-};
-
-constexpr Civil CivilOf(int32_t dayNumber) {
-  const int32_t z = dayNumber - 25569 + 719468;
-  const int32_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int32_t doe = z - era * 146097;
-  const int32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int32_t mp = (5 * doy + 2) / 153;
-  const int32_t d = doy - (153 * mp + 2) / 5 + 1;
-  const int32_t m = mp < 10 ? mp + 3 : mp - 9;
-  return {yoe + era * 400 + (m <= 2), m, d};
+  return static_cast<int32_t>(values::DayNumberOf(y, m, d));
 }
 
 constexpr int32_t kFirstDay = DayNumber(1901, 2, 19);
@@ -134,7 +115,7 @@ void LunarCalendar::SolarTermOfLunarDate(int32_t year, int32_t month, int32_t da
   for (int32_t i = 0; i < index; ++i) dayNumber += MonthLength(bits, i);
   if (dayNumber < kFirstDay || dayNumber > kLastDay) return;
 
-  const Civil civil = CivilOf(dayNumber);
+  const values::CivilDate civil = values::CivilOfDayNumber(dayNumber);
   const uint8_t* row = kSolarTermDays[civil.year - kFirstTermYear];
   const int32_t j = 2 * (civil.month - 1);
   if (civil.day == row[j]) {

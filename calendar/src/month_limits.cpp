@@ -3,29 +3,20 @@
 #include "calendar/holidays.h"
 #include "holiday_label.h"
 #include "values/numbers.h"
+#include "values/gbk.h"
 
 namespace calendar {
 namespace {
 
-// Label prefixes, GBK.
-constexpr std::string_view kG1Prefix =
-    "\xb1\xbe\xd4\xc2"
-    "G1"
-    "\xd7\xee\xb6\xe0\xca\xb1\xca\xfd\xa3\xba";  // "本月G1最多时数："
-constexpr std::string_view kG2Prefix =
-    "\xb1\xbe\xd4\xc2"
-    "G2"
-    "\xd7\xee\xb6\xe0\xca\xb1\xca\xfd\xa3\xba";  // "本月G2最多时数："
-constexpr std::string_view kG3Prefix =
-    "\xb1\xbe\xd4\xc2"
-    "G3"
-    "\xd7\xee\xb6\xe0\xca\xb1\xca\xfd\xa3\xba";  // "本月G3最多时数："
-// "本月最多加班时数："
-constexpr std::string_view kTotalPrefix =
-    "\xb1\xbe\xd4\xc2\xd7\xee\xb6\xe0\xbc\xd3\xb0\xe0\xca\xb1\xca\xfd\xa3\xba";
-constexpr std::string_view kHoursSoFar =
-    "\xd4\xc2\xa3\xac\xd2\xd1\xbc\xd3\xb0\xe0";                             // "月，已加班"
-constexpr std::string_view kHoursEnd = "\xb8\xf6\xd0\xa1\xca\xb1\xa1\xa3";  // "个小时。"
+using namespace values::literals;
+
+// Label prefixes and the parts of the hours text.
+const values::Text kG1Prefix = "本月G1最多时数："_gbk;
+const values::Text kG2Prefix = "本月G2最多时数："_gbk;
+const values::Text kG3Prefix = "本月G3最多时数："_gbk;
+const values::Text kTotalPrefix = "本月最多加班时数："_gbk;
+const values::Text kHoursSoFar = "月，已加班"_gbk;
+const values::Text kHoursEnd = "个小时。"_gbk;
 
 constexpr int32_t kSaturday = 6;
 constexpr int32_t kSunday = 7;

@@ -9,19 +9,18 @@
 #include "key_cache.h"
 #include "store_format.h"
 #include "values/fatal.h"
+#include "values/gbk.h"
 
 namespace records {
 namespace {
 
-// GBK texts.
-constexpr char kFieldDate[] = "\xc8\xd5\xc6\xda";                      // 日期
-constexpr char kFieldPersonal[] = "\xca\xc2\xbc\xd9\xbf\xf5\xb9\xa4";  // 事假旷工
-constexpr char kFieldSick[] = "\xb2\xa1\xbc\xd9";                      // 病假
-constexpr char kNoCurrentFile[] =  // 未指定当前数据库或者指定数据库未打开
-    "\xce\xb4\xd6\xb8\xb6\xa8\xb5\xb1\xc7\xb0\xca\xfd\xbe\xdd\xbf\xe2\xbb\xf2\xd5\xdf"
-    "\xd6\xb8\xb6\xa8\xca\xfd\xbe\xdd\xbf\xe2\xce\xb4\xb4\xf2\xbf\xaa";
-constexpr char kNoSuchField[] =
-    "\xd6\xb8\xb6\xa8\xd7\xd6\xb6\xce\xb2\xbb\xb4\xe6\xd4\xda";  // 指定字段不存在
+using namespace values::literals;
+
+const Text kFieldDate = "日期"_gbk;
+const Text kFieldPersonal = "事假旷工"_gbk;
+const Text kFieldSick = "病假"_gbk;
+const Text kNoCurrentFile = "未指定当前数据库或者指定数据库未打开"_gbk;
+const Text kNoSuchField = "指定字段不存在"_gbk;
 
 bool SodiumReady() {
   static const bool ready = sodium_init() >= 0;

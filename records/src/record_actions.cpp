@@ -5,15 +5,18 @@
 #include "values/numbers.h"
 
 namespace records {
+
+using namespace values::literals;
+
 namespace {
 
 const Text& MonthMark() {
-  static const Text text = values::Utf8ToGbk("月");
+  static const Text text = "月"_gbk;
   return text;
 }
 
 const Text& DayMark() {
-  static const Text text = values::Utf8ToGbk("日");
+  static const Text text = "日"_gbk;
   return text;
 }
 
@@ -21,7 +24,7 @@ const Text& DayMark() {
 Text KeyAtPosition(const OvertimeStore& store) {
   FieldValue key = store.ReadField(1);
   if (key.kind != FieldKind::Text) {
-    throw values::FatalError(5, values::Utf8ToGbk("数据或数组类型不匹配"));
+    throw values::FatalError(5, "数据或数组类型不匹配"_gbk);
   }
   return std::move(key.text);
 }
@@ -30,7 +33,7 @@ Text KeyAtPosition(const OvertimeStore& store) {
 int32_t HoursAtPosition(const OvertimeStore& store, int column) {
   const FieldValue value = store.ReadField(column);
   if (value.kind != FieldKind::Integer) {
-    throw values::FatalError(2, values::Utf8ToGbk("未得到所需要的数值型数据"));
+    throw values::FatalError(2, "未得到所需要的数值型数据"_gbk);
   }
   return value.integer;
 }
@@ -43,7 +46,7 @@ Text LastKeyOfOpenFile(OvertimeStore& store) {
 }  // namespace
 
 Text StoreName() {
-  static const Text text = values::Utf8ToGbk("加班");
+  static const Text text = "加班"_gbk;
   return text;
 }
 
@@ -108,7 +111,7 @@ MonthTotals ReadMonthTotals(OvertimeStore& store, std::string_view password,
     const Text key = KeyAtPosition(store);
     const std::optional<std::string_view> month = values::FirstPiece(key, MonthMark());
     if (!month) {
-      throw values::FatalError(1, values::Utf8ToGbk("数组成员引用下标超出定义范围"));
+      throw values::FatalError(1, "数组成员引用下标超出定义范围"_gbk);
     }
     if (values::CompareText(*month, monthText) == 0) {
       for (int c = 0; c < kCategoryCount; ++c) {

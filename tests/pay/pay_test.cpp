@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace values::literals;
+
 using pay::PayInputs;
 using pay::PayLabelTexts;
 
@@ -119,7 +121,7 @@ const PayCase kCases[] = {
      [](PayInputs& in) { in.lodging = "1,000"; },
      {{pay::kNetPay, "实发工资：2044"}}},
     {"full-width digits and fractional hours",
-     [](PayInputs& in) { in.g2Hours = values::Utf8ToGbk("２．５"); },
+     [](PayInputs& in) { in.g2Hours = "２．５"_gbk; },
      {{pay::kG2Pay, "G2工资：58.05"}}},
     {"a wage beyond the range of a real",
      [](PayInputs& in) { in.wage = "1e999"; },

@@ -18,14 +18,11 @@ namespace {
 
 using Values = std::vector<std::optional<FieldValue>>;
 
-const Text kDate = "\xc8\xd5\xc6\xda";                      // 日期
-const Text kPersonal = "\xca\xc2\xbc\xd9\xbf\xf5\xb9\xa4";  // 事假旷工
-const Text kSick = "\xb2\xa1\xbc\xd9";                      // 病假
-const Text kNoCurrentFile =  // 未指定当前数据库或者指定数据库未打开
-    "\xce\xb4\xd6\xb8\xb6\xa8\xb5\xb1\xc7\xb0\xca\xfd\xbe\xdd\xbf\xe2\xbb\xf2\xd5\xdf"
-    "\xd6\xb8\xb6\xa8\xca\xfd\xbe\xdd\xbf\xe2\xce\xb4\xb4\xf2\xbf\xaa";
-const Text kNoSuchField =
-    "\xd6\xb8\xb6\xa8\xd7\xd6\xb6\xce\xb2\xbb\xb4\xe6\xd4\xda";  // 指定字段不存在
+const Text kDate = "日期"_gbk;
+const Text kPersonal = "事假旷工"_gbk;
+const Text kSick = "病假"_gbk;
+const Text kNoCurrentFile = "未指定当前数据库或者指定数据库未打开"_gbk;
+const Text kNoSuchField = "指定字段不存在"_gbk;
 
 const std::vector<Row> kThree = {{DayKey(3, 1), {2, 0, 0, 0, 0}},
                                  {DayKey(3, 2), {0, 3, 0, 0, 0}},
@@ -232,8 +229,8 @@ TEST_F(StoreTest, PasswordsDecideWhichOpeningsSucceed) {
         {"", false},
         {"Secret", true}}},
       {"GBK password",
-       {"\xc3\xdc\xc2\xeb"},  // 密码
-       {{"\xc3\xdc", false}, {"\xc3\xdc\xc2\xeb", true}}},
+       {"密码"_gbk},
+       {{"密"_gbk, false}, {"密码"_gbk, true}}},
       {"never protected", {}, {{"x", false}, {"", true}, {"x", false}, {"", true}}},
       {"protection removed", {"abc", ""}, {{"abc", false}, {"", true}}},
       {"password changed", {"old", "new"}, {{"old", false}, {"new", true}}},

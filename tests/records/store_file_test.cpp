@@ -34,7 +34,7 @@ std::string Int32Bytes(int32_t v) {
 class StoreFileTest : public TempDirTest {};
 
 TEST_F(StoreFileTest, AProtectedFileShowsNoKeyHourOrPasswordInTheClear) {
-  const Text password = "Pw-7\xc3\xdc";
+  const Text password = "Pw-7密"_gbk;
   for (const bool with_password : {false, true}) {
     SCOPED_TRACE(with_password ? "protected" : "unprotected");
     MakeFile(kBareName, with_password ? password : "", kRows);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "records/overtime_store.h"
+#include "values/gbk.h"
 
 namespace records::testing {
 
@@ -25,14 +26,16 @@ namespace records::testing {
 // cost is stored in each file, so openings use it too.
 inline constexpr KeyCost kTestCost{1, 8192};
 
-// GBK: 加班, the record file's bare name.
-inline const Text kBareName = "\xbc\xd3\xb0\xe0";
+using namespace values::literals;
+
+// The record file's bare name.
+inline const Text kBareName = "加班"_gbk;
 // The file as it lies on disk, in UTF-8.
 inline const std::string kDiskName = "加班.edb";
 
 // The day key "<month>月<day>日" in GBK.
 inline Text DayKey(int month, int day) {
-  return std::to_string(month) + "\xd4\xc2" + std::to_string(day) + "\xc8\xd5";
+  return std::to_string(month) + "月"_gbk + std::to_string(day) + "日"_gbk;
 }
 
 // One record of the overtime schema.

@@ -2,6 +2,7 @@
 // strict failure.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "test_util.h"
@@ -120,6 +121,13 @@ TEST(Gbk, EmptyTextsConvertInStrictForm) {
 TEST(Gbk, TestHelperConverts) {
   EXPECT_EQ(Hex(values_test::G("本月法定节假日有：")).size(), 18u * 3 - 1);
   EXPECT_EQ(values_test::U("\xD4\xC2"), "月");
+}
+
+TEST(Gbk, LiteralsAreGbkAndRefuseWhatGbkLacks) {
+  using namespace values::literals;
+  EXPECT_EQ(Hex("月日 a"_gbk), "D4 C2 C8 D5 20 61");
+  EXPECT_EQ(""_gbk, "");
+  EXPECT_THROW("\U0001F600"_gbk, std::invalid_argument);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@
 #include <string>
 #include <vector>
 
-#include "values/dates.h"
+#include "values/civil.h"
 
 namespace {
 
@@ -92,27 +92,15 @@ double Wrap180(double degrees) {
 // ---- Gregorian days -------------------------------------------------------
 
 // Days from 1970-01-01, by the program's own Gregorian date arithmetic.
-constexpr int64_t kUnixEpochDateTime = 25569;  // 1970-01-01 as a DateTime
-
-int64_t DaysFromCivil(int64_t y, int m, int d) {
-  return static_cast<int64_t>(values::MakeDate(static_cast<int32_t>(y), m, d)) - kUnixEpochDateTime;
-}
-
-struct Civil {
-  int y, m, d;
-};
-
-Civil CivilFromDays(int64_t z) {
-  const values::DateTime date = static_cast<double>(z + kUnixEpochDateTime);
-  return {values::YearOf(date), values::MonthOf(date), values::DayOf(date)};
-}
+using values::CivilFromDays;
+using values::DaysFromCivil;
 
 constexpr double kJdUnixEpoch = 2440587.5;  // 1970-01-01 00:00 UT
 
 std::string DayText(int64_t day) {
-  Civil c = CivilFromDays(day);
+  const values::CivilDate c = CivilFromDays(day);
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", c.y, c.m, c.d);
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", c.year, c.month, c.day);
   return buffer;
 }
 
@@ -459,7 +447,7 @@ int main(int argc, char** argv) {
   for (int year = kFirstLunarYear; year <= kLastLunarYear; ++year) {
     size_t first = 0;
     while (first < months.size() && !(months[first].number == 1 && !months[first].leap &&
-                                      CivilFromDays(months[first].start).y == year)) {
+                                      CivilFromDays(months[first].start).year == year)) {
       ++first;
     }
     if (first >= months.size()) return Fail("no month 1 in " + std::to_string(year));
@@ -499,11 +487,11 @@ int main(int argc, char** argv) {
     int days[24];
     int found = 0;
     for (const Term& t : terms) {
-      const Civil c = CivilFromDays(CivilDay(t.jd, kChinaStandardOffset));
-      if (c.y != year) continue;
+      const values::CivilDate c = CivilFromDays(CivilDay(t.jd, kChinaStandardOffset));
+      if (c.year != year) continue;
       const int j = (t.number + 1) % 24;  // 23 -> 0, 24 -> 1, 1 -> 2, ...
-      if (j / 2 + 1 != c.m) return Fail("a term outside its month");
-      days[j] = c.d;
+      if (j / 2 + 1 != c.month) return Fail("a term outside its month");
+      days[j] = c.day;
       ++found;
     }
     if (found != 24) return Fail("a year without 24 solar terms");

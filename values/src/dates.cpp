@@ -7,56 +7,28 @@
 #include <string_view>
 #include <utility>
 
+#include "values/civil.h"
 #include "values/text.h"
+#include "values/gbk.h"
 
 namespace values {
 namespace {
 
-// GBK separators (source files are UTF-8, so these are byte escapes).
-constexpr std::string_view kGbkYear = "\xC4\xEA";    // 年
-constexpr std::string_view kGbkMonth = "\xD4\xC2";   // 月
-constexpr std::string_view kGbkDay = "\xC8\xD5";     // 日
-constexpr std::string_view kGbkHour = "\xCA\xB1";    // 时
-constexpr std::string_view kGbkMinute = "\xB7\xD6";  // 分
-constexpr std::string_view kGbkSecond = "\xC3\xEB";  // 秒
+using namespace values::literals;
+
+// Separators of the Chinese date forms.
+const Text kGbkYear = "年"_gbk;
+const Text kGbkMonth = "月"_gbk;
+const Text kGbkDay = "日"_gbk;
+const Text kGbkHour = "时"_gbk;
+const Text kGbkMinute = "分"_gbk;
+const Text kGbkSecond = "秒"_gbk;
 
 constexpr int64_t kSecondsPerDay = 86400;
-// Days from 1899-12-30 to 1970-01-01.
-constexpr int64_t kEpochOffset = 25569;
-
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2 ? 1 : 0;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-struct Civil {
-  int32_t year;
-  int32_t month;
-  int32_t day;
-};
-
-Civil CivilFromDays(int64_t z) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t y = yoe + era * 400;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  const int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  return {static_cast<int32_t>(y + (m <= 2 ? 1 : 0)), static_cast<int32_t>(m),
-          static_cast<int32_t>(d)};
-}
 
 // The serial day number of a valid date.
 int64_t SerialDay(int32_t year, int32_t month, int32_t day) {
-  return DaysFromCivil(year, month, day) + kEpochOffset;
+  return DayNumberOf(year, month, day);
 }
 
 // A day number and a time of day (seconds, 0..86399) as a DateTime: before
@@ -78,8 +50,8 @@ int64_t DayNumber(DateTime d) {
   return static_cast<int64_t>(std::trunc(d));
 }
 
-Civil CivilOf(DateTime d) {
-  return CivilFromDays(DayNumber(d) - kEpochOffset);
+CivilDate CivilOf(DateTime d) {
+  return CivilOfDayNumber(DayNumber(d));
 }
 
 bool IsDigit(char c) {

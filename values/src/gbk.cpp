@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <stdexcept>
+#include <utility>
 
 namespace values {
 namespace {
@@ -136,3 +138,13 @@ std::optional<Text> Utf8ToGbkStrict(std::string_view utf8) {
 }
 
 }  // namespace values
+
+namespace values::literals {
+
+Text operator""_gbk(const char* utf8, std::size_t size) {
+  std::optional<Text> gbk = Utf8ToGbkStrict(std::string_view(utf8, size));
+  if (!gbk) throw std::invalid_argument("a GBK literal with a character GBK lacks");
+  return std::move(*gbk);
+}
+
+}  // namespace values::literals

@@ -2,6 +2,7 @@
 // text crosses into the toolkit or the file system.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,3 +21,10 @@ std::optional<std::string> GbkToUtf8Strict(std::string_view gbk);
 std::optional<Text> Utf8ToGbkStrict(std::string_view utf8);
 
 }  // namespace values
+
+// GBK texts written in the source as UTF-8: "日期"_gbk. Each use converts
+// once; keep a text used in a loop in a static. A literal with a character
+// that GBK lacks is a programming error and throws std::invalid_argument.
+namespace values::literals {
+Text operator""_gbk(const char* utf8, std::size_t size);
+}  // namespace values::literals
