@@ -106,12 +106,11 @@ int64_t SteadyMs() {
 
 }  // namespace
 
-MainWindow::MainWindow(Dialogs& dialogs, records::KeyCost keyCost, QWidget* parent)
+MainWindow::MainWindow(Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       steadyMs(SteadyMs),
       endProcess([](int status) { std::exit(status); }),
-      dialogs_(dialogs),
-      store_(std::make_unique<records::OvertimeStore>(keyCost)) {
+      dialogs_(dialogs) {
   setObjectName(QStringLiteral("MainWindow"));
   setAttribute(Qt::WA_DeleteOnClose, false);
   setBackgroundRole(QPalette::Button);
@@ -345,9 +344,23 @@ void MainWindow::UpdateMonthLimits() {
   limitsDate_ = date;
 }
 
+void MainWindow::AttachRecordBook(std::unique_ptr<records::RecordBook> book) {
+  book_ = std::move(book);
+}
+
+records::RecordBook& MainWindow::Book() {
+  // Before the gate no file is open, as for any action without one.
+  if (!book_) throw records::NoCurrentFileError();
+  return *book_;
+}
+
 void MainWindow::WipeSecrets() {
-  sessionPassword.Wipe();
-  store_.reset();
+  book_.reset();
+}
+
+void MainWindow::ShowNotSaved(records::StoreFailure failure) {
+  dialogs_.ShowMessage(MessageIcon::Error, QStringLiteral("记录未能保存：") +
+                                               ToQString(records::StoreFailureText(failure)));
 }
 
 std::optional<records::EntryCategory> MainWindow::SelectedCategory() const {
@@ -361,8 +374,7 @@ std::optional<records::EntryCategory> MainWindow::SelectedCategory() const {
 
 void MainWindow::ReadMonthTotals() {
   countedMonthText = values::NumberToText(values::MonthOf(PickedDate()));
-  const records::MonthTotals totals =
-      records::ReadMonthTotals(*store_, sessionPassword.view(), countedMonthText);
+  const records::MonthTotals totals = Book().Totals(countedMonthText);
   标签当前统计到的加班日期->setText(QStringLiteral("当前加班统计到：") + ToQString(totals.lastKey));
   QLineEdit* const boxes[records::kCategoryCount] = {
       编辑框G1加班小时, 编辑框G2加班小时, 编辑框G3加班小时, 编辑框事假旷工时数, 编辑框病假时数};
@@ -378,8 +390,7 @@ void MainWindow::Refresh() {
 
 void MainWindow::RecordEntry() {
   const records::RecordResult result =
-      records::RecordEntry(*store_, sessionPassword.view(), PickedDate(),
-                           ToGbk(编辑框加班小时->text()), SelectedCategory());
+      Book().Record(PickedDate(), ToGbk(编辑框加班小时->text()), SelectedCategory());
   switch (result.outcome) {
     case records::RecordOutcome::BadHours:
       编辑框加班小时->clear();
@@ -387,6 +398,9 @@ void MainWindow::RecordEntry() {
       break;
     case records::RecordOutcome::AlreadyRecorded:
       dialogs_.ShowMessage(MessageIcon::Information, QStringLiteral("今天已经记录过了。"));
+      break;
+    case records::RecordOutcome::NotSaved:
+      ShowNotSaved(result.failure);
       break;
     case records::RecordOutcome::Recorded:
       标签当前统计到的加班日期->setText(QStringLiteral("当前加班统计到：") +
@@ -396,12 +410,15 @@ void MainWindow::RecordEntry() {
 }
 
 void MainWindow::DeleteLastEntry() {
-  const values::Text key = records::LastEntryKey(*store_, sessionPassword.view());
+  const values::Text key = Book().LastKey();
   if (!dialogs_.Confirm(QStringLiteral("确认要删除") + ToQString(key) +
                         QStringLiteral("的加班记录！"))) {
     return;
   }
-  records::DeleteLastEntry(*store_, sessionPassword.view());
+  if (const records::StoreResult deleted = Book().DeleteLast(); !deleted) {
+    ShowNotSaved(deleted.failure);  // the file, the boxes and the labels stay as they were
+    return;
+  }
   Refresh();
 }
 

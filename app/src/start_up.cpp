@@ -1,23 +1,19 @@
 #include "app/start_up.h"
 
-#include <sodium.h>
-
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QRadioButton>
 #include <QTranslator>
-#include <filesystem>
+#include <memory>
 #include <optional>
-#include <string>
-#include <system_error>
 
 #include "app/main_window.h"
 #include "app/qt_text.h"
 #include "app/xp_style.h"
-#include "records/overtime_store.h"
-#include "records/record_actions.h"
+#include "records/record_book.h"
 #include "records/secret_text.h"
+#include "values/dates.h"
 #include "values/gbk.h"
 #include "values/system.h"
 
@@ -29,56 +25,53 @@ const QStringList kCjkSans = {QStringLiteral("WenQuanYi Micro Hei"),
                               QStringLiteral("Noto Sans CJK SC"),
                               QStringLiteral("Source Han Sans SC")};
 
-// The bytes of a typed password: its GBK text, or, for a password with
-// characters that GBK lacks, its UTF-8 text, so that no two typed passwords
-// become the same bytes. The typed text is wiped.
-records::SecretText PasswordOf(QString& typed) {
-  std::string utf8 = typed.toStdString();
+// The key of a typed password; the typed text is wiped.
+records::PasswordKey KeyOf(QString& typed) {
+  QByteArray utf8 = typed.toUtf8();
   typed.fill(QChar(0));
-  std::optional<values::Text> gbk = values::Utf8ToGbkStrict(utf8);
-  records::SecretText secret(gbk ? *gbk : utf8);
-  sodium_memzero(utf8.data(), utf8.size());
-  if (gbk) sodium_memzero(gbk->data(), gbk->size());
-  return secret;
+  records::PasswordKey key = records::PasswordKey::FromTyped(utf8.toStdString());
+  records::WipeMemory(utf8.data(), static_cast<size_t>(utf8.size()));
+  return key;
 }
 
-void RemoveFile(const values::Text& path) {
-  std::error_code ignored;
-  std::filesystem::remove(values::GbkToUtf8(path), ignored);
+// The first start: the empty record file, and its password asked for twice.
+records::RecordFile::CreateOutcome CreateRecordFile(Dialogs& dialogs, records::RecordFile& file) {
+  return file.Create([&dialogs] {
+    QString first;
+    QString second;
+    // Cancel leaves an entry empty.
+    dialogs.AskPassword(QStringLiteral("请设置密码"), first);
+    dialogs.AskPassword(QStringLiteral("确认密码"), second);
+    return records::RecordFile::PasswordPair{KeyOf(first), KeyOf(second)};
+  });
 }
 
-enum class FirstStart { Ready, PasswordsDiffer, CannotCreate };
-
-// Creates the empty record file and asks twice for its password. Two
-// different entries, or a file that cannot be made, leave no file behind,
-// so that the next start asks for a password again.
-FirstStart CreateRecordFile(Dialogs& dialogs, records::OvertimeStore& store,
-                            const values::Text& path) {
-  if (!store.CreateStore(records::StoreName(), records::OvertimeSchema())) {
-    RemoveFile(path);
-    return FirstStart::CannotCreate;
+// A record file that the typed password should open but that does not read:
+// says so, and offers the newest backup that opens with the password. The
+// book of the restored file, or nullptr when the user declines or there is
+// no backup, so that the prompt comes back.
+std::unique_ptr<records::RecordBook> OfferBackup(Dialogs& dialogs, records::RecordFile& file,
+                                                 records::PasswordKey key) {
+  const QString damaged = QStringLiteral("记录文件已损坏：") + ToQString(file.Path());
+  const std::optional<records::BackupInfo> backup = file.NewestGoodBackup(key);
+  if (!backup) {
+    dialogs.ShowMessage(MessageIcon::Error,
+                        damaged + QStringLiteral("\n\n没有可以用此密码打开的备份。"));
+    return nullptr;
   }
-  // The file is opened only once the password is known, so that no other
-  // running program waits on it while the user types.
-  QString first;
-  QString second;
-  dialogs.AskPassword(QStringLiteral("请设置密码"), first);
-  dialogs.AskPassword(QStringLiteral("确认密码"), second);
-  const records::SecretText firstPassword = PasswordOf(first);
-  const records::SecretText secondPassword = PasswordOf(second);
-  if (values::CompareText(firstPassword.view(), secondPassword.view()) != 0) {
-    dialogs.ShowMessage(MessageIcon::Error, QStringLiteral("两次密码输入不一致！"));
-    RemoveFile(path);
-    return FirstStart::PasswordsDiffer;
+  const QString offer =
+      damaged + QStringLiteral("\n\n可以恢复最近的备份：%1，%2条记录。损坏的文件将改名保留，不会删除。"
+                               "\n\n按“确定”恢复备份，按“取消”重新输入密码。")
+                    .arg(ToQString(values::DateTimeText(backup->madeAt)))
+                    .arg(backup->entryCount.value_or(0));
+  if (!dialogs.Confirm(offer)) return nullptr;
+  records::RecordFile::Opened recovered = file.RecoverFromBackup(std::move(key), *backup);
+  if (recovered.status != records::RecordFile::OpenStatus::Opened) {
+    dialogs.ShowMessage(MessageIcon::Error, QStringLiteral("备份未能恢复：") +
+                                                ToQString(backup->path));
+    return nullptr;
   }
-  const bool protectedFile =
-      store.OpenStore(records::StoreName()) && store.SetStorePassword(secondPassword.view());
-  store.CloseStore();
-  if (!protectedFile) {
-    RemoveFile(path);
-    return FirstStart::CannotCreate;
-  }
-  return FirstStart::Ready;
+  return std::move(recovered.book);
 }
 
 }  // namespace
@@ -99,27 +92,25 @@ void ConfigureApplication(QApplication& application) {
   UseXpSilverStyle();
 }
 
-bool StartUp(MainWindow& window, const values::Text& programDirectory) {
+bool StartUp(MainWindow& window, const values::Text& programDirectory, records::KeyCost cost) {
   UseXpSilverStyle();
   window.setWindowTitle(QStringLiteral("VandrelQuorvin"));
   window.单选框G1->setChecked(true);
   window.ShowHolidayLabel();
 
   Dialogs& dialogs = window.dialogs();
-  records::OvertimeStore& store = window.store();
-  const values::Text path =
-      values::JoinText(programDirectory, std::string_view(&values::kPathSeparator, 1),
-                       values::Utf8ToGbk("加班.edb"));
-  if (!values::FileExists(path)) {
-    switch (CreateRecordFile(dialogs, store, path)) {
-      case FirstStart::Ready:
+  records::RecordFile file(programDirectory, cost);
+  if (!file.Exists()) {
+    switch (CreateRecordFile(dialogs, file)) {
+      case records::RecordFile::CreateOutcome::Created:
         break;
-      case FirstStart::CannotCreate:
+      case records::RecordFile::CreateOutcome::CannotCreate:
         dialogs.ShowMessage(MessageIcon::Error,
-                            QStringLiteral("无法创建记录文件：") + ToQString(path));
+                            QStringLiteral("无法创建记录文件：") + ToQString(file.Path()));
         window.close();
         return false;
-      case FirstStart::PasswordsDiffer:
+      case records::RecordFile::CreateOutcome::PasswordsDiffer:
+        dialogs.ShowMessage(MessageIcon::Error, QStringLiteral("两次密码输入不一致！"));
         window.close();
         return false;
     }
@@ -132,11 +123,21 @@ bool StartUp(MainWindow& window, const values::Text& programDirectory) {
       window.close();
       return false;
     }
-    records::SecretText password = PasswordOf(entry);
-    if (store.OpenStore(records::StoreName(), password.view())) {
-      store.CloseStore();
-      window.sessionPassword = std::move(password);
-      return true;
+    records::PasswordKey key = KeyOf(entry);
+    records::RecordFile::Opened opened = file.Open(key.Clone());
+    switch (opened.status) {
+      case records::RecordFile::OpenStatus::Opened:
+        window.AttachRecordBook(std::move(opened.book));
+        return true;
+      case records::RecordFile::OpenStatus::WrongPassword:
+        break;  // no message: the prompt simply comes back
+      case records::RecordFile::OpenStatus::Damaged:
+        if (std::unique_ptr<records::RecordBook> book =
+                OfferBackup(dialogs, file, std::move(key))) {
+          window.AttachRecordBook(std::move(book));
+          return true;
+        }
+        break;
     }
   }
 }

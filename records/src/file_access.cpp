@@ -16,24 +16,29 @@
 namespace records {
 namespace {
 
+constexpr int kMaxLinkHops = 40;
+constexpr int kDirectorySyncTries = 3;
+
+std::optional<InjectedFault>& Fault() {
+  static std::optional<InjectedFault> fault;
+  return fault;
+}
+
+// True (and errno set) when the seam fails this call of `operation`.
+bool Injected(DiskOperation operation) {
+  std::optional<InjectedFault>& fault = Fault();
+  if (!fault || fault->operation != operation || fault->times <= 0) return false;
+  errno = fault->error;
+  if (--fault->times == 0) fault.reset();
+  return true;
+}
+
 std::string TemporaryName(const std::string& entry) {
   return "." + FoldCase(entry) + ".tmp";
 }
 
-bool WriteAll(int fd, std::span<const uint8_t> content) {
-  size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool Sync(int fd) {
+bool Fsync(int fd, DiskOperation operation) {
+  if (Injected(operation)) return false;
   while (::fsync(fd) != 0) {
     if (errno != EINTR) return false;
   }
@@ -41,6 +46,60 @@ bool Sync(int fd) {
 }
 
 }  // namespace
+
+void InjectFault(std::optional<InjectedFault> fault) {
+  Fault() = fault;
+}
+
+bool WriteAll(int fd, std::span<const uint8_t> content, int& error) {
+  if (Injected(DiskOperation::Write)) {
+    error = errno;
+    return false;
+  }
+  size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool SyncFile(int fd, int& error) {
+  if (Fsync(fd, DiskOperation::SyncFile)) return true;
+  error = errno;
+  return false;
+}
+
+bool LinkFile(int from_dir, const std::string& from, int to_dir, const std::string& to,
+              int& error) {
+  if (Injected(DiskOperation::Link) || ::linkat(from_dir, from.c_str(), to_dir, to.c_str(), 0) != 0) {
+    error = errno;
+    return false;
+  }
+  return true;
+}
+
+bool RenameFile(int from_dir, const std::string& from, int to_dir, const std::string& to,
+                int& error) {
+  if (Injected(DiskOperation::Rename) ||
+      ::renameat(from_dir, from.c_str(), to_dir, to.c_str()) != 0) {
+    error = errno;
+    return false;
+  }
+  return true;
+}
+
+bool SyncDirectory(int dir_fd) {
+  for (int i = 0; i < kDirectorySyncTries; ++i) {
+    if (Fsync(dir_fd, DiskOperation::SyncDirectory)) return true;
+  }
+  return false;
+}
 
 std::string FoldCase(std::string_view s) {
   std::string out(s);
@@ -83,32 +142,27 @@ std::optional<ResolvedName> ResolveName(std::string_view gbk_name) {
   return ResolvedName{resolved, std::move(entry)};
 }
 
-std::optional<DirectoryLock> DirectoryLock::Acquire(const std::string& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      ::close(fd);
-      return std::nullopt;
-    }
-  }
-  return DirectoryLock(fd, directory);
-}
+Descriptor::Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
-DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), directory_(std::move(other.directory_)) {}
-
-DirectoryLock& DirectoryLock::operator=(DirectoryLock&& other) noexcept {
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
-    directory_ = std::move(other.directory_);
   }
   return *this;
 }
 
-DirectoryLock::~DirectoryLock() {
-  if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases the lock
+Descriptor::~Descriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<DirectoryLock> DirectoryLock::Acquire(const std::string& directory) {
+  Descriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.ok()) return std::nullopt;
+  while (::flock(fd.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) return std::nullopt;
+  }
+  return DirectoryLock(std::move(fd), directory);
 }
 
 std::optional<std::string> FindEntry(int dir_fd, std::string_view entry) {
@@ -135,54 +189,126 @@ std::optional<std::string> FindEntry(int dir_fd, std::string_view entry) {
   return found;
 }
 
-std::optional<std::vector<uint8_t>> ReadFile(int dir_fd, const std::string& entry, size_t limit) {
-  const int fd = ::openat(dir_fd, entry.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  struct stat st;
-  std::optional<std::vector<uint8_t>> result;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-      static_cast<uint64_t>(st.st_size) <= limit) {
-    // One byte more than fstat gave, to notice a file that grew meanwhile.
-    std::vector<uint8_t> content(static_cast<size_t>(st.st_size) + 1);
-    size_t done = 0;
-    bool ok = true;
-    while (done < content.size()) {
-      const ssize_t n = ::read(fd, content.data() + done, content.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        ok = false;
-        break;
-      }
-      if (n == 0) break;
-      done += static_cast<size_t>(n);
+std::optional<TargetFile> ResolveTarget(int dir_fd, const std::string& entry) {
+  TargetFile target{dir_fd, entry, Descriptor()};
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat st;
+    if (::fstatat(target.dir_fd, target.entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) return target;  // a file still to be made
+      return std::nullopt;
     }
-    if (ok && done == static_cast<size_t>(st.st_size)) {
-      content.resize(done);
-      result = std::move(content);
+    if (!S_ISLNK(st.st_mode)) return target;
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlinkat(target.dir_fd, target.entry.c_str(), buffer, sizeof buffer);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer) return std::nullopt;
+    const std::string link(buffer, static_cast<size_t>(n));
+    const size_t slash = link.rfind('/');
+    std::string name = slash == std::string::npos ? link : link.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    if (slash != std::string::npos) {
+      // A relative link is relative to the directory of the link itself.
+      const std::string directory = slash == 0 ? "/" : link.substr(0, slash);
+      Descriptor next(::openat(target.dir_fd, directory.c_str(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (!next.ok()) return std::nullopt;
+      target.owned_dir = std::move(next);
+      target.dir_fd = target.owned_dir.get();
     }
+    target.entry = std::move(name);
   }
-  ::close(fd);
+  return std::nullopt;  // a loop of links
+}
+
+ReadResult ReadFile(int dir_fd, const std::string& entry, size_t limit) {
+  ReadResult result;
+  // Look before opening: opening a device may have effects of its own.
+  struct stat st;
+  if (::fstatat(dir_fd, entry.c_str(), &st, 0) != 0) {
+    result.failure = errno == ENOENT ? ReadFailure::Missing : ReadFailure::Unreadable;
+    return result;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    result.failure = ReadFailure::NotRegular;
+    return result;
+  }
+  // Non-blocking, so that what was swapped in for a named pipe meanwhile
+  // cannot make the opening wait.
+  Descriptor fd(::openat(dir_fd, entry.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd.ok()) {
+    result.failure = errno == ENOENT ? ReadFailure::Missing : ReadFailure::Unreadable;
+    return result;
+  }
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    result.failure = ReadFailure::NotRegular;
+    return result;
+  }
+  if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > limit) {
+    result.failure = ReadFailure::TooLarge;
+    return result;
+  }
+  // One byte more than fstat gave, to notice a file that grew meanwhile.
+  std::vector<uint8_t> content(static_cast<size_t>(st.st_size) + 1);
+  size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n = ::read(fd.get(), content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result.failure = ReadFailure::Unreadable;
+      return result;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (done != static_cast<size_t>(st.st_size)) {
+    result.failure = ReadFailure::Unreadable;
+    return result;
+  }
+  content.resize(done);
+  result.bytes = std::move(content);
   return result;
 }
 
-bool ReplaceFile(int dir_fd, const std::string& entry, std::span<const uint8_t> content) {
-  const std::string temporary = TemporaryName(entry);
-  const int fd = ::openat(dir_fd, temporary.c_str(),
+WriteStatus ReplaceFile(int dir_fd, const std::string& entry, std::span<const uint8_t> content,
+                        const BeforeReplace& before_replace) {
+  const std::optional<TargetFile> target = ResolveTarget(dir_fd, entry);
+  if (!target) return {false, errno != 0 ? errno : ELOOP};
+  // The new file takes the old one's permission bits.
+  mode_t mode = 0600;
+  struct stat st;
+  if (::fstatat(target->dir_fd, target->entry.c_str(), &st, 0) == 0) mode = st.st_mode & 07777;
+
+  const std::string temporary = TemporaryName(target->entry);
+  int error = 0;
+  if (Injected(DiskOperation::Open)) return {false, errno};
+  const int fd = ::openat(target->dir_fd, temporary.c_str(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, content) && Sync(fd);
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::renameat(dir_fd, temporary.c_str(), dir_fd, entry.c_str()) == 0;
-  if (!ok) {
-    ::unlinkat(dir_fd, temporary.c_str(), 0);
-    return false;
+  if (fd < 0) return {false, errno};
+  bool ok = ::fchmod(fd, mode) == 0 || (error = errno, false);
+  ok = ok && WriteAll(fd, content, error) && SyncFile(fd, error);
+  if (::close(fd) != 0 && ok) {
+    error = errno;
+    ok = false;
   }
-  // The rename is on disk only once the directory is.
-  return Sync(dir_fd);
+  if (ok && before_replace) before_replace(*target);
+  ok = ok && RenameFile(target->dir_fd, temporary, target->dir_fd, target->entry, error);
+  if (!ok) {
+    ::unlinkat(target->dir_fd, temporary.c_str(), 0);
+    return {false, error};
+  }
+  // The rename is the change: from here on the new content is the file. It
+  // is on disk for certain only once the directory is; should flushing it
+  // fail, the file system still holds the new name, and the next change or
+  // the system's own writeback flushes it.
+  SyncDirectory(target->dir_fd);
+  return {true, 0};
 }
 
 void RemoveStaleTemporary(int dir_fd, const std::string& entry) {
   ::unlinkat(dir_fd, TemporaryName(entry).c_str(), 0);
+  if (const std::optional<TargetFile> target = ResolveTarget(dir_fd, entry);
+      target && (target->dir_fd != dir_fd || target->entry != entry)) {
+    ::unlinkat(target->dir_fd, TemporaryName(target->entry).c_str(), 0);
+  }
 }
 
 }  // namespace records

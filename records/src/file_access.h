@@ -1,9 +1,14 @@
 // Where a record file lives and how it is read, locked and replaced.
+//
+// Names on disk are UTF-8, as the file system holds them. A record file may be
+// a symbolic link: it is followed for reading, and a change replaces the
+// link's final target in the target's own directory, so the link stays.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,8 +20,7 @@ namespace records {
 // A record file name resolved against the working directory: the canonical
 // directory and the last component after the extension rule (a component
 // without "." gets ".edb", one ending in "." gets "edb", an extension equal
-// to "edb" in any letter case is written in lower case). UTF-8, as the file
-// system holds it.
+// to "edb" in any letter case is written in lower case). UTF-8.
 struct ResolvedName {
   std::string directory;
   std::string entry;
@@ -27,6 +31,23 @@ std::optional<ResolvedName> ResolveName(std::string_view gbk_name);
 // file names is not significant for the store.
 std::string FoldCase(std::string_view s);
 
+// An open file descriptor, closed when dropped.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept;
+  Descriptor& operator=(Descriptor&& other) noexcept;
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor();
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
 // An exclusive lock on a directory, held while the object lives. Every
 // reading and replacing of a record file happens under the lock of its
 // directory, so a program that has the file open keeps it to itself until it
@@ -36,16 +57,14 @@ class DirectoryLock {
   // Waits until the lock is had; std::nullopt when the directory cannot be
   // opened.
   static std::optional<DirectoryLock> Acquire(const std::string& directory);
-  DirectoryLock(DirectoryLock&& other) noexcept;
-  DirectoryLock& operator=(DirectoryLock&& other) noexcept;
-  ~DirectoryLock();
 
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   const std::string& directory() const { return directory_; }
 
  private:
-  DirectoryLock(int fd, std::string directory) : fd_(fd), directory_(std::move(directory)) {}
-  int fd_ = -1;
+  DirectoryLock(Descriptor fd, std::string directory)
+      : fd_(std::move(fd)), directory_(std::move(directory)) {}
+  Descriptor fd_;  // closing the last descriptor releases the lock
   std::string directory_;
 };
 
@@ -53,15 +72,71 @@ class DirectoryLock {
 // case: the exact spelling if present, else the first in byte order.
 std::optional<std::string> FindEntry(int dir_fd, std::string_view entry);
 
-// The whole content of a regular file of at most `limit` bytes.
-std::optional<std::vector<uint8_t>> ReadFile(int dir_fd, const std::string& entry, size_t limit);
+// The file an entry stands for: the entry itself, or the final target of a
+// chain of symbolic links (which need not exist yet). `dir_fd` is the
+// target's directory: borrowed from the caller, or owned by `owned_dir`.
+struct TargetFile {
+  int dir_fd = -1;
+  std::string entry;
+  Descriptor owned_dir;
+};
+std::optional<TargetFile> ResolveTarget(int dir_fd, const std::string& entry);
 
-// Replaces the file atomically and durably: a temporary file in the same
-// directory is written and flushed, renamed over the entry and the directory
-// flushed. A crash at any moment leaves the old or the new content.
-bool ReplaceFile(int dir_fd, const std::string& entry, std::span<const uint8_t> content);
+enum class ReadFailure { None, Missing, NotRegular, TooLarge, Unreadable };
+struct ReadResult {
+  std::vector<uint8_t> bytes;
+  ReadFailure failure = ReadFailure::None;
+};
+// The whole content of a regular file (symbolic links followed) of at most
+// `limit` bytes. Anything else, a named pipe or a device, is refused without
+// being waited on.
+ReadResult ReadFile(int dir_fd, const std::string& entry, size_t limit);
+
+// The outcome of a change: written, or not written with the errno value that
+// stopped it. Once the new content has been renamed into place it is the
+// file, and the change counts as written even when the directory could not be
+// flushed after several tries.
+struct WriteStatus {
+  bool written = false;
+  int error = 0;
+};
+
+// Called once the new content is safely in a temporary file and before it
+// replaces the old: the moment to keep the old file elsewhere.
+using BeforeReplace = std::function<void(const TargetFile& target)>;
+
+// Replaces the file (the target of a symbolic link) atomically and durably: a
+// temporary file in the target's directory is written and flushed with the
+// old file's permission bits (owner-only for a new file), renamed over the
+// target and the directory flushed. A crash at any moment leaves the old or
+// the new content.
+WriteStatus ReplaceFile(int dir_fd, const std::string& entry, std::span<const uint8_t> content,
+                        const BeforeReplace& before_replace = nullptr);
 
 // Removes what a crash during ReplaceFile may have left behind.
 void RemoveStaleTemporary(int dir_fd, const std::string& entry);
+
+// Flushes a directory, so that the names changed in it are on disk; tried a
+// few times. False when every try failed.
+bool SyncDirectory(int dir_fd);
+
+// Test seam: the next `times` calls of one system operation fail with
+// `error` (an errno value) instead of being made. Tests only.
+enum class DiskOperation { Open, Write, SyncFile, Rename, SyncDirectory, Link };
+struct InjectedFault {
+  DiskOperation operation;
+  int error;
+  int times = 1;
+};
+void InjectFault(std::optional<InjectedFault> fault);
+
+// The store's other file work goes through the same seam: each returns false
+// and sets `error` to the errno value on failure.
+bool WriteAll(int fd, std::span<const uint8_t> content, int& error);
+bool SyncFile(int fd, int& error);
+bool LinkFile(int from_dir, const std::string& from, int to_dir, const std::string& to,
+              int& error);
+bool RenameFile(int from_dir, const std::string& from, int to_dir, const std::string& to,
+                int& error);
 
 }  // namespace records

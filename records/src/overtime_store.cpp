@@ -1,10 +1,14 @@
 #include "records/overtime_store.h"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
+#include "backups.h"
 #include "file_access.h"
 #include "key_cache.h"
 #include "store_format.h"
@@ -31,6 +35,35 @@ FieldValue EmptyValue(const FieldDef& field) {
   return field.kind == FieldKind::Text ? TextValue({}) : IntegerValue(0);
 }
 
+StoreResult Failed(StoreFailure failure) {
+  return {failure};
+}
+
+StoreResult FailureOfError(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      return Failed(StoreFailure::DiskFull);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return Failed(StoreFailure::NoPermission);
+    case EFBIG:
+      return Failed(StoreFailure::FileFull);
+    default:
+      return Failed(StoreFailure::DiskError);
+  }
+}
+
+bool Exists(const TargetFile& file) {
+  struct stat st;
+  return ::fstatat(file.dir_fd, file.entry.c_str(), &st, 0) == 0;
+}
+
+const uint8_t* KeyBytes(const std::shared_ptr<const DerivedKey>& key) {
+  return key ? key->key->data() : nullptr;
+}
+
 }  // namespace
 
 FieldList OvertimeSchema() {
@@ -46,27 +79,55 @@ FieldValue IntegerValue(int32_t value) {
   return {FieldKind::Integer, {}, value};
 }
 
+values::FatalError NoCurrentFileError() {
+  return values::FatalError(0, kNoCurrentFile);
+}
+
+Text StoreFailureText(StoreFailure failure) {
+  switch (failure) {
+    case StoreFailure::None:
+      return {};
+    case StoreFailure::NoCurrentFile:
+      return "记录文件未能打开"_gbk;
+    case StoreFailure::NoRecord:
+      return "没有这条记录"_gbk;
+    case StoreFailure::BadValue:
+      return "数据不符合记录文件的格式"_gbk;
+    case StoreFailure::FileFull:
+      return "记录文件已达上限"_gbk;
+    case StoreFailure::DiskFull:
+      return "磁盘已满"_gbk;
+    case StoreFailure::NoPermission:
+      return "没有写入权限"_gbk;
+    case StoreFailure::DiskError:
+      return "磁盘写入出错"_gbk;
+  }
+  return {};
+}
+
 // The open file: everything an opening read from it, and the lock that keeps
 // other programs out until it is closed.
 struct OpenFile {
   DirectoryLock lock;
-  std::string entry;
-  format::Table table;
+  std::string name;   // the name as resolved (backups are named after it)
+  std::string entry;  // the name as spelt on disk
+  format::Body body;
   format::Protection protection;
   std::shared_ptr<const DerivedKey> key;  // set when protected
   format::Bytes bytes;                    // the file as it is on disk
-  bool unsavedMarks = false;              // marks not yet written
+  size_t records_on_disk = 0;
+  std::vector<size_t> unsaved_marks;  // marked in this opening, not yet written
   int32_t position = 1;
 };
 
 // The last file closed, decoded: an opening that finds the very same bytes on
-// disk, and a password that opens them, takes its table without decrypting
-// and decoding the file again.
+// disk, and a password that opens them, takes its body without decrypting it
+// again.
 struct KeptFile {
   std::string directory;
   std::string entry;
   format::Bytes bytes;
-  format::Table table;
+  format::Body body;
   format::Protection protection;
   std::shared_ptr<const DerivedKey> key;
 };
@@ -74,39 +135,59 @@ struct KeptFile {
 struct OvertimeStore::State {
   KeyCost cost;
   KeyCache keys;
+  bool keep_backups = false;
   std::optional<OpenFile> current;
-
   std::optional<KeptFile> kept;
 
-  // Writes the current file's table with `protection` over the file; the
-  // protection changes only when the new file is in place.
-  bool Save(const format::Protection& protection, std::shared_ptr<const DerivedKey> key) {
+  // Writes `body` with `protection` over the current file. Only when it is
+  // written do the file's bytes and protection change; the caller undoes its
+  // change of the body otherwise.
+  StoreResult Save(const format::Body& body, const format::Protection& protection,
+                   std::shared_ptr<const DerivedKey> key) {
     OpenFile& f = *current;
-    std::optional<format::Bytes> bytes =
-        format::SealFile(f.table, protection, key ? key->key->data() : nullptr);
-    if (!bytes || !ReplaceFile(f.lock.fd(), f.entry, *bytes)) return false;
+    std::optional<format::Bytes> bytes = format::SealFile(body, protection, KeyBytes(key));
+    if (!bytes) return Failed(StoreFailure::FileFull);
+    BeforeReplace keep;
+    if (keep_backups && f.records_on_disk > 0) {
+      keep = [&](const TargetFile& old) {
+        // A backup that cannot be made does not stop the change: the change
+        // itself is what the user asked for, and the old file has been kept
+        // by every earlier change.
+        static_cast<void>(KeepBackup(f.lock.fd(), f.name, old, values::CurrentDate()));
+      };
+    }
+    const WriteStatus status = ReplaceFile(f.lock.fd(), f.entry, *bytes, keep);
+    if (!status.written) return FailureOfError(status.error);
     f.protection = protection;
     f.key = std::move(key);
     f.bytes = std::move(*bytes);
-    f.unsavedMarks = false;
-    return true;
+    f.records_on_disk = body.record_count();
+    f.unsaved_marks.clear();
+    return {};
+  }
+
+  // Undoes the marks that no write has carried to disk.
+  void DropUnsavedMarks() {
+    OpenFile& f = *current;
+    for (const size_t record : f.unsaved_marks) f.body.SetDeleted(record, false);
+    f.unsaved_marks.clear();
   }
 
   // Closes the current file, writing marks that no purge has written, and
-  // keeps its decoded table for the next opening.
+  // keeps its decoded body for the next opening.
   void Close() {
     if (!current) return;
     OpenFile& f = *current;
-    if (f.unsavedMarks && !Save(f.protection, f.key)) {
-      kept.reset();  // the file on disk differs from the table
+    if (!f.unsaved_marks.empty() && !Save(f.body, f.protection, f.key)) {
+      kept.reset();  // the file on disk differs from the body
     } else {
       kept = KeptFile{f.lock.directory(), f.entry,      std::move(f.bytes),
-                      std::move(f.table), f.protection, f.key};
+                      std::move(f.body),  f.protection, f.key};
     }
     current.reset();
   }
 
-  // The kept file, when its table was decoded from exactly these bytes of
+  // The kept file, when its body was decoded from exactly these bytes of
   // this file and the password opens them.
   std::optional<KeptFile> TakeKept(const std::string& directory, const std::string& entry,
                                    const format::Bytes& bytes, std::string_view password) {
@@ -132,16 +213,6 @@ struct OvertimeStore::State {
            FoldCase(current->entry) == FoldCase(name.entry);
   }
 
-  // The descriptor of the directory's lock: the one held for the current file
-  // when it is the same directory (a second lock of the same directory would
-  // wait on that one forever), else a newly acquired one, stored in `own`.
-  // -1 when the directory cannot be locked.
-  int LockFor(const std::string& directory, std::optional<DirectoryLock>& own) {
-    if (current && current->lock.directory() == directory) return current->lock.fd();
-    own = DirectoryLock::Acquire(directory);
-    return own ? own->fd() : -1;
-  }
-
   // A named file made ready to be created or opened: its name resolved, its
   // directory locked, and what a crashed write left behind removed.
   // std::nullopt when that is refused, and for the current file.
@@ -155,10 +226,70 @@ struct OvertimeStore::State {
     std::optional<ResolvedName> resolved = ResolveName(name);
     if (!resolved || IsCurrent(*resolved)) return std::nullopt;
     Target target{std::move(*resolved), std::nullopt, -1};
-    target.dir_fd = LockFor(target.name.directory, target.own);
-    if (target.dir_fd < 0) return std::nullopt;
+    // The lock held for the current file when it is the same directory (a
+    // second lock of the same directory would wait on that one forever), else
+    // a newly acquired one.
+    if (current && current->lock.directory() == target.name.directory) {
+      target.dir_fd = current->lock.fd();
+    } else {
+      target.own = DirectoryLock::Acquire(target.name.directory);
+      if (!target.own) return std::nullopt;
+      target.dir_fd = target.own->fd();
+    }
     RemoveStaleTemporary(target.dir_fd, target.name.entry);
     return target;
+  }
+
+  // Reads and opens a file's bytes with the password.
+  struct Opened {
+    OpenOutcome outcome = OpenOutcome::Refused;
+    std::optional<format::Body> body;
+    format::Protection protection;
+    std::shared_ptr<const DerivedKey> key;
+  };
+  Opened Decode(const format::Bytes& bytes, std::string_view password) {
+    Opened opened;
+    const std::optional<format::Envelope> envelope = format::ParseEnvelope(bytes);
+    if (!envelope) {
+      opened.outcome = OpenOutcome::NotRecordFile;
+      return opened;
+    }
+    opened.protection = envelope->protection;
+    if (!envelope->protection.is_protected) {
+      if (!password.empty()) {
+        opened.outcome = OpenOutcome::WrongPassword;
+        return opened;
+      }
+      opened.body = format::OpenUnprotected(*envelope);
+      opened.outcome = opened.body ? OpenOutcome::Opened : OpenOutcome::Damaged;
+      return opened;
+    }
+    if (password.empty()) {
+      opened.outcome = OpenOutcome::WrongPassword;
+      return opened;
+    }
+    const format::Protection& p = envelope->protection;
+    std::shared_ptr<const DerivedKey> key = keys.Find(p.salt, p.cost, password);
+    if (key == nullptr) key = DeriveKey(password, p.salt, p.cost);
+    if (key == nullptr) return opened;  // no memory for the derivation: refused
+    if (envelope->key_check &&
+        sodium_memcmp(format::KeyCheckOf(key->key->data()).data(), envelope->key_check->data(),
+                      format::kKeyCheckSize) != 0) {
+      opened.outcome = OpenOutcome::WrongPassword;
+      return opened;
+    }
+    opened.body = format::OpenProtected(*envelope, key->key->data());
+    if (opened.body) {
+      opened.outcome = OpenOutcome::Opened;
+    } else {
+      // Without a key check (version 1) a damaged body and a wrong password
+      // look alike.
+      opened.outcome =
+          envelope->key_check ? OpenOutcome::Damaged : OpenOutcome::WrongPassword;
+    }
+    if (envelope->key_check) keys.Keep(key);  // the check proved it right
+    opened.key = std::move(key);
+    return opened;
   }
 };
 
@@ -170,76 +301,86 @@ OvertimeStore::~OvertimeStore() {
   CloseStore();
 }
 
-bool OvertimeStore::CreateStore(std::string_view name, const FieldList& fields) {
-  if (!format::FieldListValid(fields)) return false;
+StoreResult OvertimeStore::CreateStore(std::string_view name, const FieldList& fields) {
+  if (!format::FieldListValid(fields)) return Failed(StoreFailure::BadValue);
   const std::optional<State::Target> target = state_->Prepare(name);
-  if (!target) return false;
+  if (!target) return Failed(StoreFailure::NoCurrentFile);
   const int dir_fd = target->dir_fd;
   const std::string entry = FindEntry(dir_fd, target->name.entry).value_or(target->name.entry);
-  format::Table table;
-  table.fields = fields;
-  for (FieldDef& f : table.fields) {
-    if (f.kind == FieldKind::Integer) f.size = 4;
+  const std::optional<format::Bytes> bytes =
+      format::SealFile(format::Body::Empty(fields), {}, nullptr);
+  if (!bytes) return Failed(StoreFailure::FileFull);
+  BeforeReplace keep;
+  if (state_->keep_backups) {
+    keep = [&](const TargetFile& old) {
+      // The file that a creation replaces is kept whatever it holds; a backup
+      // that cannot be made does not stop the creation.
+      if (Exists(old)) {
+        static_cast<void>(KeepBackup(dir_fd, target->name.entry, old, values::CurrentDate()));
+      }
+    };
   }
-  const std::optional<format::Bytes> bytes = format::SealFile(table, {}, nullptr);
-  return bytes && ReplaceFile(dir_fd, entry, *bytes);
+  const WriteStatus status = ReplaceFile(dir_fd, entry, *bytes, keep);
+  return status.written ? StoreResult{} : FailureOfError(status.error);
 }
 
-bool OvertimeStore::OpenStore(std::string_view name, std::string_view password) {
+OpenResult OvertimeStore::OpenStore(std::string_view name, std::string_view password) {
   std::optional<State::Target> target = state_->Prepare(name);
-  if (!target) return false;
+  if (!target) return {OpenOutcome::Refused};
   const int dir_fd = target->dir_fd;
   std::optional<DirectoryLock>& own = target->own;
   const std::optional<std::string> entry = FindEntry(dir_fd, target->name.entry);
-  if (!entry) return false;
-  std::optional<format::Bytes> bytes =
-      ReadFile(dir_fd, *entry, format::kHeaderSize + format::kMaxPayload + format::kChecksumSize);
-  if (!bytes) return false;
+  if (!entry) return {OpenOutcome::Missing};
+  ReadResult read = ReadFile(dir_fd, *entry, format::kMaxFileSize);
+  switch (read.failure) {
+    case ReadFailure::None:
+      break;
+    case ReadFailure::Missing:
+      return {OpenOutcome::Missing};
+    case ReadFailure::NotRegular:
+    case ReadFailure::TooLarge:
+    case ReadFailure::Unreadable:
+      return {OpenOutcome::NotRecordFile};
+  }
+  format::Bytes& bytes = read.bytes;
 
-  std::optional<format::Table> table;
-  format::Protection protection;
-  std::shared_ptr<const DerivedKey> key;
+  State::Opened opened;
   if (std::optional<KeptFile> file =
-          state_->TakeKept(target->name.directory, *entry, *bytes, password)) {
-    table = std::move(file->table);
-    protection = file->protection;
-    key = std::move(file->key);
+          state_->TakeKept(target->name.directory, *entry, bytes, password)) {
+    opened.outcome = OpenOutcome::Opened;
+    opened.body = std::move(file->body);
+    opened.protection = file->protection;
+    opened.key = std::move(file->key);
   } else {
-    const std::optional<format::Envelope> envelope = format::ParseEnvelope(*bytes);
-    if (!envelope) return false;
-    protection = envelope->protection;
-    if (!protection.is_protected) {
-      if (!password.empty()) return false;
-      table = format::OpenUnprotected(*envelope);
-    } else {
-      if (password.empty()) return false;
-      key = state_->keys.Find(protection.salt, protection.cost, password);
-      if (key == nullptr) key = DeriveKey(password, protection.salt, protection.cost);
-      if (key == nullptr) return false;
-      table = format::OpenProtected(*envelope, key->key->data());
-    }
-    if (!table) return false;
-    if (key) state_->keys.Keep(key);
+    opened = state_->Decode(bytes, password);
+    if (opened.outcome != OpenOutcome::Opened) return {opened.outcome};
+    if (opened.key) state_->keys.Keep(opened.key);
   }
 
+  const size_t records = opened.body->record_count();
   if (own) {
     // Another directory, or none open: the previous file (if any) closes.
     state_->Close();
-    state_->current.emplace(
-        OpenFile{std::move(*own), *entry, std::move(*table), protection, key, std::move(*bytes)});
+    state_->current.emplace(OpenFile{std::move(*own), target->name.entry, *entry,
+                                     std::move(*opened.body), opened.protection,
+                                     std::move(opened.key), std::move(bytes), records, {}, 1});
   } else {
-    // Same directory: the lock carries over to the newly current file.
+    // Same directory: the lock carries over to the newly current file. Marks
+    // of the file that closes are written first; should that fail, they are
+    // dropped, as closing does.
     OpenFile& f = *state_->current;
-    if (f.unsavedMarks) state_->Save(f.protection, f.key);
+    if (!f.unsaved_marks.empty()) static_cast<void>(state_->Save(f.body, f.protection, f.key));
+    f.name = target->name.entry;
     f.entry = *entry;
-    f.table = std::move(*table);
-    f.protection = protection;
-    f.key = std::move(key);
-    f.bytes = std::move(*bytes);
-    f.unsavedMarks = false;
+    f.body = std::move(*opened.body);
+    f.protection = opened.protection;
+    f.key = std::move(opened.key);
+    f.bytes = std::move(bytes);
+    f.records_on_disk = records;
+    f.unsaved_marks.clear();
     f.position = 1;
   }
-  return true;
+  return {OpenOutcome::Opened};
 }
 
 void OvertimeStore::CloseStore() {
@@ -247,7 +388,7 @@ void OvertimeStore::CloseStore() {
 }
 
 int32_t OvertimeStore::RecordCount() const {
-  return state_->current ? static_cast<int32_t>(state_->current->table.records.size()) : 0;
+  return state_->current ? static_cast<int32_t>(state_->current->body.record_count()) : 0;
 }
 
 void OvertimeStore::GoToFirst() {
@@ -267,96 +408,91 @@ bool OvertimeStore::SkipNext() {
 }
 
 FieldValue OvertimeStore::ReadField(int column) const {
-  if (!state_->current) throw values::FatalError(0, kNoCurrentFile);
+  if (!state_->current) throw NoCurrentFileError();
   const OpenFile& f = *state_->current;
-  if (column < 1 || static_cast<size_t>(column) > f.table.fields.size()) {
+  if (column < 1 || static_cast<size_t>(column) > f.body.fields().size()) {
     throw values::FatalError(0, kNoSuchField);
   }
   const size_t index = static_cast<size_t>(column - 1);
-  if (f.position > RecordCount()) return EmptyValue(f.table.fields[index]);
-  return f.table.records[static_cast<size_t>(f.position - 1)].values[index];
+  if (f.position > RecordCount()) return EmptyValue(f.body.fields()[index]);
+  return f.body.Field(static_cast<size_t>(f.position - 1), index);
 }
 
 FieldValue OvertimeStore::ReadField(std::string_view name) const {
-  if (!state_->current) throw values::FatalError(0, kNoCurrentFile);
-  const FieldList& fields = state_->current->table.fields;
+  if (!state_->current) throw NoCurrentFileError();
+  const FieldList& fields = state_->current->body.fields();
   for (size_t i = 0; i < fields.size(); ++i) {
     if (fields[i].name == name) return ReadField(static_cast<int>(i + 1));
   }
   throw values::FatalError(0, kNoSuchField);
 }
 
-bool OvertimeStore::AppendRecord(const std::vector<std::optional<FieldValue>>& values) {
-  if (!state_->current) return false;
+std::optional<RecordStamp> OvertimeStore::ReadStamp() const {
+  if (!state_->current) return std::nullopt;
+  const OpenFile& f = *state_->current;
+  if (f.position > RecordCount()) return std::nullopt;
+  return f.body.Stamp(static_cast<size_t>(f.position - 1));
+}
+
+StoreResult OvertimeStore::AppendRecord(const std::vector<std::optional<FieldValue>>& values,
+                                        const std::optional<RecordStamp>& stamp) {
+  if (!state_->current) return Failed(StoreFailure::NoCurrentFile);
   OpenFile& f = *state_->current;
-  format::Record record;
-  for (size_t i = 0; i < f.table.fields.size(); ++i) {
-    const FieldDef& field = f.table.fields[i];
+  std::vector<FieldValue> record;
+  record.reserve(f.body.fields().size());
+  for (size_t i = 0; i < f.body.fields().size(); ++i) {
+    const FieldDef& field = f.body.fields()[i];
     if (i >= values.size() || !values[i]) {
-      record.values.push_back(EmptyValue(field));
+      record.push_back(EmptyValue(field));
       continue;
     }
     const FieldValue& v = *values[i];
-    if (v.kind != field.kind) return false;
+    if (v.kind != field.kind) return Failed(StoreFailure::BadValue);
     if (field.kind == FieldKind::Text) {
-      record.values.push_back(TextValue(v.text.substr(0, static_cast<size_t>(field.size))));
+      record.push_back(TextValue(v.text.substr(0, static_cast<size_t>(field.size))));
     } else {
-      record.values.push_back(IntegerValue(v.integer));
+      record.push_back(IntegerValue(v.integer));
     }
   }
-  f.table.records.push_back(std::move(record));
-  if (!state_->Save(f.protection, f.key)) {
-    f.table.records.pop_back();
-    return false;
+  f.body.Append(record, stamp);
+  if (StoreResult saved = state_->Save(f.body, f.protection, f.key); !saved) {
+    f.body.RemoveLast();
+    return saved;
   }
   f.position = RecordCount();
-  return true;
+  return {};
 }
 
-bool OvertimeStore::MarkDeleted() {
-  if (!state_->current) return false;
+StoreResult OvertimeStore::MarkDeleted() {
+  if (!state_->current) return Failed(StoreFailure::NoCurrentFile);
   OpenFile& f = *state_->current;
-  if (f.position > RecordCount()) return false;
+  if (f.position > RecordCount()) return Failed(StoreFailure::NoRecord);
   const size_t index = static_cast<size_t>(f.position - 1);
-  // A mark is written with the purge that follows it, or when the file closes.
-  if (!f.table.records[index].deleted) {
-    f.table.records[index].deleted = true;
-    f.unsavedMarks = true;
+  if (!f.body.Deleted(index)) {
+    f.body.SetDeleted(index, true);
+    f.unsaved_marks.push_back(index);
   }
-  return true;
+  return {};
 }
 
-bool OvertimeStore::PurgeDeleted() {
-  if (!state_->current) return false;
+StoreResult OvertimeStore::PurgeDeleted() {
+  if (!state_->current) return Failed(StoreFailure::NoCurrentFile);
   OpenFile& f = *state_->current;
-  std::vector<format::Record>& records = f.table.records;
-  // The marked records leave the table; they come back where they were if the
-  // file cannot be written.
-  std::vector<std::pair<size_t, format::Record>> removed;
-  size_t kept = 0;
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (records[i].deleted) {
-      removed.emplace_back(i, std::move(records[i]));
-    } else if (kept++ != i) {
-      records[kept - 1] = std::move(records[i]);
-    }
+  format::Body purged = f.body;
+  if (purged.Purge() == 0) return {};
+  if (StoreResult saved = state_->Save(purged, f.protection, f.key); !saved) {
+    state_->DropUnsavedMarks();
+    return saved;
   }
-  if (removed.empty()) return true;
-  records.resize(kept);
-  if (!state_->Save(f.protection, f.key)) {
-    for (auto& [index, record] : removed) {
-      records.insert(records.begin() + static_cast<std::ptrdiff_t>(index), std::move(record));
-    }
-    return false;
-  }
+  f.body = std::move(purged);
   f.position = std::min(f.position, RecordCount() + 1);
-  return true;
+  return {};
 }
 
-bool OvertimeStore::SetStorePassword(std::string_view password) {
-  if (!state_->current) return false;
+StoreResult OvertimeStore::SetStorePassword(std::string_view password) {
+  if (!state_->current) return Failed(StoreFailure::NoCurrentFile);
   OpenFile& f = *state_->current;
-  if (password.empty()) return state_->Save({}, nullptr);
+  if (password.empty()) return state_->Save(f.body, {}, nullptr);
 
   format::Protection protection = f.protection;
   std::shared_ptr<const DerivedKey> key;
@@ -365,16 +501,63 @@ bool OvertimeStore::SetStorePassword(std::string_view password) {
     key = state_->keys.Find(protection.salt, protection.cost, password);
   }
   if (key == nullptr) {
-    if (!format::CostAllowed(state_->cost)) return false;
+    if (!format::CostAllowed(state_->cost)) return Failed(StoreFailure::BadValue);
     protection.is_protected = true;
     protection.cost = state_->cost;
     randombytes_buf(protection.salt.data(), protection.salt.size());
     key = DeriveKey(password, protection.salt, protection.cost);
-    if (key == nullptr) return false;
+    if (key == nullptr) return Failed(StoreFailure::DiskError);
   }
-  if (!state_->Save(protection, key)) return false;
+  if (StoreResult saved = state_->Save(f.body, protection, key); !saved) return saved;
   state_->keys.Keep(std::move(key));
-  return true;
+  return {};
+}
+
+void OvertimeStore::KeepBackups(bool on) {
+  state_->keep_backups = on;
+}
+
+std::vector<OvertimeStore::Backup> OvertimeStore::Backups(std::string_view name) {
+  std::vector<Backup> backups;
+  const std::optional<ResolvedName> resolved = ResolveName(name);
+  if (!resolved) return backups;
+  Descriptor dir(::open(resolved->directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.ok()) return backups;
+  const std::string folder = resolved->directory + "/" + BackupFolderName(resolved->entry) + "/";
+  for (const BackupFile& b : ListBackups(dir.get(), resolved->entry)) {
+    if (std::optional<Text> path = values::Utf8ToGbkStrict(folder + b.name)) {
+      backups.push_back({std::move(*path), b.madeAt});
+    }
+  }
+  return backups;
+}
+
+StoreResult OvertimeStore::RestoreFrom(std::string_view name, std::string_view source,
+                                       std::string_view password, Replaced replaced) {
+  if (state_->current) return Failed(StoreFailure::BadValue);
+  // The source must open with the password; its bytes are what it held then.
+  if (!OpenStore(source, password)) return Failed(StoreFailure::BadValue);
+  const format::Bytes bytes = state_->current->bytes;
+  CloseStore();
+
+  const std::optional<State::Target> target = state_->Prepare(name);
+  if (!target) return Failed(StoreFailure::NoCurrentFile);
+  const int dir_fd = target->dir_fd;
+  const std::string entry = FindEntry(dir_fd, target->name.entry).value_or(target->name.entry);
+  std::optional<TargetFile> file = ResolveTarget(dir_fd, entry);
+  if (!file) return Failed(StoreFailure::DiskError);
+  if (Exists(*file)) {
+    const values::DateTime now = values::CurrentDate();
+    // A restore is never a loss: the file it replaces is kept first, as a
+    // backup or set aside, or the restore does not happen.
+    const bool kept = replaced == Replaced::SetAside
+                          ? SetAside(*file, now).has_value()
+                          : KeepBackup(dir_fd, target->name.entry, *file, now);
+    if (!kept) return Failed(StoreFailure::DiskError);
+  }
+  const WriteStatus status = ReplaceFile(dir_fd, entry, bytes);
+  state_->kept.reset();
+  return status.written ? StoreResult{} : FailureOfError(status.error);
 }
 
 }  // namespace records

@@ -36,4 +36,8 @@ void SecretText::Wipe() {
   size_ = 0;
 }
 
+void WipeMemory(void* data, std::size_t size) {
+  if (data != nullptr && size > 0) sodium_memzero(data, size);
+}
+
 }  // namespace records

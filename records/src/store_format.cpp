@@ -11,34 +11,64 @@ namespace records::format {
 namespace {
 
 constexpr std::array<uint8_t, 8> kMagic = {0x89, 'Q', 'V', 'E', 'D', 'B', '\r', '\n'};
-constexpr uint16_t kVersion = 1;
 constexpr uint16_t kFlagProtected = 1;
-constexpr size_t kHeaderChecksumOffset = 72;
+constexpr size_t kVersionOffset = 8;
+constexpr size_t kNonceOffset = 48;
+constexpr size_t kKeyCheckOffset = 72;
 constexpr size_t kHeaderChecksumSize = 16;
+constexpr std::string_view kKeyCheckMessage = "QVEDB key check";
 
-// The widest cost a file may ask for; a header asking for more is refused so
-// that a damaged or hostile file cannot make an opening run for minutes.
-constexpr uint64_t kMaxOpslimit = 32;
-constexpr uint64_t kMaxMemlimit = uint64_t{2} << 30;
+// Twice the work of the default derivation, in memory and in passes over it.
+constexpr uint64_t kMaxMemlimit = uint64_t{2} * kDefaultKeyCost.memlimit;
+constexpr uint64_t kMaxWork = uint64_t{2} * kDefaultKeyCost.opslimit * kDefaultKeyCost.memlimit;
 
 constexpr uint8_t kKindText = 0;
 constexpr uint8_t kKindInteger = 1;
 constexpr uint8_t kRecordDeleted = 1;
+constexpr uint8_t kRecordStamped = 2;
+constexpr size_t kStampSize = 12;
 
-void PutU16(Bytes& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
+size_t HeaderSizeOf(uint16_t version) {
+  return version == kVersion1 ? kHeaderSizeV1 : kHeaderSize;
 }
-void PutU32(Bytes& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+
+void PutLe(Bytes& out, uint64_t v, size_t size) {
+  for (size_t i = 0; i < size; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-void PutU64(Bytes& out, uint64_t v) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+void SetLe(uint8_t* at, uint64_t v, size_t size) {
+  for (size_t i = 0; i < size; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
 }
-uint64_t GetLe(std::span<const uint8_t> s, size_t offset, size_t size) {
+uint64_t GetLe(const uint8_t* at, size_t size) {
   uint64_t v = 0;
-  for (size_t i = 0; i < size; ++i) v |= uint64_t{s[offset + i]} << (8 * i);
+  for (size_t i = 0; i < size; ++i) v |= uint64_t{at[i]} << (8 * i);
   return v;
+}
+
+Bytes EncodeHeader(const Protection& p, uint32_t payload_size,
+                   const std::array<uint8_t, kNonceSize>& nonce, const KeyCheck& check) {
+  Bytes h;
+  h.reserve(kHeaderSize);
+  h.insert(h.end(), kMagic.begin(), kMagic.end());
+  PutLe(h, kVersion2, 2);
+  PutLe(h, p.is_protected ? kFlagProtected : 0, 2);
+  PutLe(h, payload_size, 4);
+  PutLe(h, p.is_protected ? p.cost.opslimit : 0, 8);
+  PutLe(h, p.is_protected ? p.cost.memlimit : 0, 8);
+  if (p.is_protected) {
+    h.insert(h.end(), p.salt.begin(), p.salt.end());
+    h.insert(h.end(), nonce.begin(), nonce.end());
+    h.insert(h.end(), check.begin(), check.end());
+  } else {
+    h.resize(h.size() + kSaltSize + kNonceSize + kKeyCheckSize, 0);
+  }
+  std::array<uint8_t, kHeaderChecksumSize> sum;
+  crypto_generichash(sum.data(), sum.size(), h.data(), h.size(), nullptr, 0);
+  h.insert(h.end(), sum.begin(), sum.end());
+  return h;
+}
+
+bool AllZero(std::span<const uint8_t> s) {
+  return std::all_of(s.begin(), s.end(), [](uint8_t b) { return b == 0; });
 }
 
 // Reads a body front to back; every read checks the bytes left first.
@@ -52,8 +82,13 @@ class Reader {
   }
   bool U32(uint32_t& v) {
     if (Left() < 4) return false;
-    v = static_cast<uint32_t>(GetLe(data_, pos_, 4));
+    v = static_cast<uint32_t>(GetLe(data_.data() + pos_, 4));
     pos_ += 4;
+    return true;
+  }
+  bool Skip(size_t n) {
+    if (Left() < n) return false;
+    pos_ += n;
     return true;
   }
   bool Str(size_t n, Text& v) {
@@ -63,43 +98,19 @@ class Reader {
     return true;
   }
   size_t Left() const { return data_.size() - pos_; }
+  size_t pos() const { return pos_; }
 
  private:
   std::span<const uint8_t> data_;
   size_t pos_ = 0;
 };
 
-Bytes EncodeHeader(const Protection& p, uint32_t payload_size,
-                   const std::array<uint8_t, kNonceSize>& nonce) {
-  Bytes h;
-  h.reserve(kHeaderSize);
-  h.insert(h.end(), kMagic.begin(), kMagic.end());
-  PutU16(h, kVersion);
-  PutU16(h, p.is_protected ? kFlagProtected : 0);
-  PutU32(h, payload_size);
-  PutU64(h, p.is_protected ? p.cost.opslimit : 0);
-  PutU64(h, p.is_protected ? p.cost.memlimit : 0);
-  if (p.is_protected) {
-    h.insert(h.end(), p.salt.begin(), p.salt.end());
-    h.insert(h.end(), nonce.begin(), nonce.end());
-  } else {
-    h.resize(h.size() + kSaltSize + kNonceSize, 0);
-  }
-  std::array<uint8_t, kHeaderChecksumSize> sum;
-  crypto_generichash(sum.data(), sum.size(), h.data(), h.size(), nullptr, 0);
-  h.insert(h.end(), sum.begin(), sum.end());
-  return h;
-}
-
-bool AllZero(std::span<const uint8_t> s) {
-  return std::all_of(s.begin(), s.end(), [](uint8_t b) { return b == 0; });
-}
-
 }  // namespace
 
 bool CostAllowed(const KeyCost& cost) {
-  return cost.opslimit >= crypto_pwhash_argon2id_OPSLIMIT_MIN && cost.opslimit <= kMaxOpslimit &&
-         cost.memlimit >= crypto_pwhash_argon2id_MEMLIMIT_MIN && cost.memlimit <= kMaxMemlimit;
+  return cost.opslimit >= crypto_pwhash_argon2id_OPSLIMIT_MIN &&
+         cost.memlimit >= crypto_pwhash_argon2id_MEMLIMIT_MIN && cost.memlimit <= kMaxMemlimit &&
+         cost.opslimit <= kMaxWork / cost.memlimit;
 }
 
 bool FieldListValid(const FieldList& fields) {
@@ -113,35 +124,29 @@ bool FieldListValid(const FieldList& fields) {
   return true;
 }
 
-Bytes EncodeBody(const Table& table) {
-  Bytes out;
-  out.push_back(static_cast<uint8_t>(table.fields.size()));
-  for (const FieldDef& f : table.fields) {
+// ---- Body -------------------------------------------------------------------
+
+Body Body::Empty(FieldList fields) {
+  Body body;
+  body.bytes_.push_back(static_cast<uint8_t>(fields.size()));
+  for (FieldDef& f : fields) {
     const bool text = f.kind == FieldKind::Text;
-    out.push_back(text ? kKindText : kKindInteger);
-    out.push_back(static_cast<uint8_t>(text ? f.size : 4));
-    out.push_back(static_cast<uint8_t>(f.name.size()));
-    out.insert(out.end(), f.name.begin(), f.name.end());
+    if (!text) f.size = 4;
+    body.bytes_.push_back(text ? kKindText : kKindInteger);
+    body.bytes_.push_back(static_cast<uint8_t>(f.size));
+    body.bytes_.push_back(static_cast<uint8_t>(f.name.size()));
+    body.bytes_.insert(body.bytes_.end(), f.name.begin(), f.name.end());
   }
-  PutU32(out, static_cast<uint32_t>(table.records.size()));
-  for (const Record& r : table.records) {
-    out.push_back(r.deleted ? kRecordDeleted : 0);
-    for (size_t i = 0; i < table.fields.size(); ++i) {
-      const FieldValue& v = r.values[i];
-      if (table.fields[i].kind == FieldKind::Text) {
-        out.push_back(static_cast<uint8_t>(v.text.size()));
-        out.insert(out.end(), v.text.begin(), v.text.end());
-      } else {
-        PutU32(out, static_cast<uint32_t>(v.integer));
-      }
-    }
-  }
-  return out;
+  body.count_offset_ = body.bytes_.size();
+  PutLe(body.bytes_, 0, 4);
+  body.fields_ = std::move(fields);
+  return body;
 }
 
-std::optional<Table> DecodeBody(std::span<const uint8_t> body) {
-  Reader in(body);
-  Table table;
+std::optional<Body> Body::Decode(Bytes bytes, uint16_t version) {
+  Body body;
+  body.bytes_ = std::move(bytes);  // wiped with the body, whatever the outcome
+  Reader in(body.bytes_);
   uint8_t count = 0;
   if (!in.U8(count) || count == 0) return std::nullopt;
   size_t min_record = 1;
@@ -162,72 +167,215 @@ std::optional<Table> DecodeBody(std::span<const uint8_t> body) {
       return std::nullopt;
     }
     f.size = size;
-    table.fields.push_back(std::move(f));
+    body.fields_.push_back(std::move(f));
   }
-  if (!FieldListValid(table.fields)) return std::nullopt;
+  if (!FieldListValid(body.fields_)) return std::nullopt;
+  body.count_offset_ = in.pos();
   uint32_t records = 0;
   if (!in.U32(records) || records > in.Left() / min_record) return std::nullopt;
-  table.records.reserve(records);
+  const uint8_t allowed = version == kVersion1 ? kRecordDeleted : kRecordDeleted | kRecordStamped;
+  body.offsets_.reserve(records);
   for (uint32_t r = 0; r < records; ++r) {
-    Record rec;
+    body.offsets_.push_back(static_cast<uint32_t>(in.pos()));
     uint8_t flags = 0;
-    if (!in.U8(flags) || (flags & ~kRecordDeleted) != 0) return std::nullopt;
-    rec.deleted = (flags & kRecordDeleted) != 0;
-    rec.values.reserve(table.fields.size());
-    for (const FieldDef& f : table.fields) {
+    if (!in.U8(flags) || (flags & ~allowed) != 0) return std::nullopt;
+    if ((flags & kRecordStamped) != 0 && !in.Skip(kStampSize)) return std::nullopt;
+    for (const FieldDef& f : body.fields_) {
       if (f.kind == FieldKind::Text) {
         uint8_t n = 0;
-        Text t;
-        if (!in.U8(n) || n > f.size || !in.Str(n, t)) return std::nullopt;
-        rec.values.push_back(TextValue(std::move(t)));
-      } else {
-        uint32_t v = 0;
-        if (!in.U32(v)) return std::nullopt;
-        rec.values.push_back(IntegerValue(static_cast<int32_t>(v)));
+        if (!in.U8(n) || n > f.size || !in.Skip(n)) return std::nullopt;
+      } else if (!in.Skip(4)) {
+        return std::nullopt;
       }
     }
-    table.records.push_back(std::move(rec));
   }
   if (in.Left() != 0) return std::nullopt;
-  return table;
+  return body;
 }
 
+Body::Body(const Body& other)
+    : bytes_(other.bytes_),
+      fields_(other.fields_),
+      count_offset_(other.count_offset_),
+      offsets_(other.offsets_) {}
+
+Body& Body::operator=(const Body& other) {
+  if (this != &other) {
+    Wipe();
+    bytes_ = other.bytes_;
+    fields_ = other.fields_;
+    count_offset_ = other.count_offset_;
+    offsets_ = other.offsets_;
+  }
+  return *this;
+}
+
+Body& Body::operator=(Body&& other) noexcept {
+  if (this != &other) {
+    Wipe();
+    bytes_ = std::move(other.bytes_);
+    fields_ = std::move(other.fields_);
+    count_offset_ = other.count_offset_;
+    offsets_ = std::move(other.offsets_);
+  }
+  return *this;
+}
+
+Body::~Body() {
+  Wipe();
+}
+
+void Body::Wipe() {
+  if (!bytes_.empty()) sodium_memzero(bytes_.data(), bytes_.size());
+}
+
+size_t Body::FieldOffset(size_t record, size_t index) const {
+  size_t at = offsets_[record];
+  if ((bytes_[at] & kRecordStamped) != 0) at += kStampSize;
+  ++at;
+  for (size_t i = 0; i < index; ++i) {
+    at += fields_[i].kind == FieldKind::Text ? 1 + size_t{bytes_[at]} : 4;
+  }
+  return at;
+}
+
+std::string_view Body::TextField(size_t record, size_t index) const {
+  const size_t at = FieldOffset(record, index);
+  return {reinterpret_cast<const char*>(bytes_.data() + at + 1), bytes_[at]};
+}
+
+int32_t Body::IntegerField(size_t record, size_t index) const {
+  return static_cast<int32_t>(static_cast<uint32_t>(GetLe(bytes_.data() + FieldOffset(record, index), 4)));
+}
+
+FieldValue Body::Field(size_t record, size_t index) const {
+  if (fields_[index].kind == FieldKind::Text) return TextValue(Text(TextField(record, index)));
+  return IntegerValue(IntegerField(record, index));
+}
+
+std::optional<RecordStamp> Body::Stamp(size_t record) const {
+  const size_t at = offsets_[record];
+  if ((bytes_[at] & kRecordStamped) == 0) return std::nullopt;
+  return RecordStamp{static_cast<int32_t>(static_cast<uint32_t>(GetLe(&bytes_[at + 1], 4))),
+                     static_cast<int64_t>(GetLe(&bytes_[at + 5], 8))};
+}
+
+bool Body::Deleted(size_t record) const {
+  return (bytes_[offsets_[record]] & kRecordDeleted) != 0;
+}
+
+void Body::SetDeleted(size_t record, bool deleted) {
+  uint8_t& flags = bytes_[offsets_[record]];
+  flags = deleted ? (flags | kRecordDeleted) : (flags & ~kRecordDeleted);
+}
+
+void Body::SetCount() {
+  SetLe(bytes_.data() + count_offset_, offsets_.size(), 4);
+}
+
+void Body::Append(const std::vector<FieldValue>& values, const std::optional<RecordStamp>& stamp) {
+  offsets_.push_back(static_cast<uint32_t>(bytes_.size()));
+  bytes_.push_back(stamp ? kRecordStamped : 0);
+  if (stamp) {
+    PutLe(bytes_, static_cast<uint32_t>(stamp->day), 4);
+    PutLe(bytes_, static_cast<uint64_t>(stamp->recordedAt), 8);
+  }
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    const FieldValue& v = values[i];
+    if (fields_[i].kind == FieldKind::Text) {
+      bytes_.push_back(static_cast<uint8_t>(v.text.size()));
+      bytes_.insert(bytes_.end(), v.text.begin(), v.text.end());
+    } else {
+      PutLe(bytes_, static_cast<uint32_t>(v.integer), 4);
+    }
+  }
+  SetCount();
+}
+
+void Body::RemoveLast() {
+  const size_t start = offsets_.back();
+  sodium_memzero(bytes_.data() + start, bytes_.size() - start);
+  bytes_.resize(start);
+  offsets_.pop_back();
+  SetCount();
+}
+
+size_t Body::Purge() {
+  size_t write = offsets_.empty() ? bytes_.size() : offsets_.front();
+  size_t kept = 0;
+  for (size_t r = 0; r < offsets_.size(); ++r) {
+    const size_t start = offsets_[r];
+    const size_t end = r + 1 < offsets_.size() ? offsets_[r + 1] : bytes_.size();
+    if ((bytes_[start] & kRecordDeleted) != 0) continue;
+    if (write != start) std::memmove(bytes_.data() + write, bytes_.data() + start, end - start);
+    offsets_[kept++] = static_cast<uint32_t>(write);
+    write += end - start;
+  }
+  const size_t removed = offsets_.size() - kept;
+  if (removed == 0) return 0;
+  sodium_memzero(bytes_.data() + write, bytes_.size() - write);
+  bytes_.resize(write);
+  offsets_.resize(kept);
+  SetCount();
+  return removed;
+}
+
+// ---- Files ------------------------------------------------------------------
+
 std::optional<Envelope> ParseEnvelope(std::span<const uint8_t> file) {
-  if (file.size() < kHeaderSize) return std::nullopt;
-  std::span<const uint8_t> header = file.first(kHeaderSize);
-  if (!std::equal(kMagic.begin(), kMagic.end(), header.begin())) return std::nullopt;
+  if (file.size() < kHeaderSizeV1) return std::nullopt;
+  if (!std::equal(kMagic.begin(), kMagic.end(), file.begin())) return std::nullopt;
+  const uint64_t version = GetLe(file.data() + kVersionOffset, 2);
+  if (version != kVersion1 && version != kVersion2) return std::nullopt;
+  const size_t header_size = HeaderSizeOf(static_cast<uint16_t>(version));
+  if (file.size() < header_size) return std::nullopt;
+  std::span<const uint8_t> header = file.first(header_size);
+  const size_t checksum_offset = header_size - kHeaderChecksumSize;
   std::array<uint8_t, kHeaderChecksumSize> sum;
-  crypto_generichash(sum.data(), sum.size(), header.data(), kHeaderChecksumOffset, nullptr, 0);
-  if (sodium_memcmp(sum.data(), header.data() + kHeaderChecksumOffset, sum.size()) != 0) {
+  crypto_generichash(sum.data(), sum.size(), header.data(), checksum_offset, nullptr, 0);
+  if (sodium_memcmp(sum.data(), header.data() + checksum_offset, sum.size()) != 0) {
     return std::nullopt;
   }
-  if (GetLe(header, 8, 2) != kVersion) return std::nullopt;
-  const uint64_t flags = GetLe(header, 10, 2);
+  const uint64_t flags = GetLe(header.data() + 10, 2);
   if ((flags & ~uint64_t{kFlagProtected}) != 0) return std::nullopt;
-  const uint64_t payload_size = GetLe(header, 12, 4);
+  const uint64_t payload_size = GetLe(header.data() + 12, 4);
   if (payload_size > kMaxPayload) return std::nullopt;
 
   Envelope e;
+  e.version = static_cast<uint16_t>(version);
   e.header = header;
   e.protection.is_protected = (flags & kFlagProtected) != 0;
   const size_t trailer = e.protection.is_protected ? 0 : kChecksumSize;
-  if (file.size() != kHeaderSize + payload_size + trailer) return std::nullopt;
-  e.payload = file.subspan(kHeaderSize, payload_size);
+  if (file.size() != header_size + payload_size + trailer) return std::nullopt;
+  e.payload = file.subspan(header_size, payload_size);
   if (e.protection.is_protected) {
-    e.protection.cost.opslimit = GetLe(header, 16, 8);
-    const uint64_t memlimit = GetLe(header, 24, 8);
+    e.protection.cost.opslimit = GetLe(header.data() + 16, 8);
+    const uint64_t memlimit = GetLe(header.data() + 24, 8);
     if (memlimit > kMaxMemlimit) return std::nullopt;
     e.protection.cost.memlimit = static_cast<size_t>(memlimit);
     if (!CostAllowed(e.protection.cost)) return std::nullopt;
     std::copy_n(header.begin() + 32, kSaltSize, e.protection.salt.begin());
+    if (e.version == kVersion2) {
+      KeyCheck check;
+      std::copy_n(header.begin() + kKeyCheckOffset, kKeyCheckSize, check.begin());
+      e.key_check = check;
+    }
     if (payload_size < kTagSize) return std::nullopt;
-  } else if (!AllZero(header.subspan(16, kHeaderChecksumOffset - 16))) {
+  } else if (!AllZero(header.subspan(16, checksum_offset - 16))) {
     return std::nullopt;
   }
   return e;
 }
 
-std::optional<Table> OpenUnprotected(const Envelope& e) {
+KeyCheck KeyCheckOf(const uint8_t* key) {
+  KeyCheck check;
+  crypto_generichash(check.data(), check.size(),
+                     reinterpret_cast<const uint8_t*>(kKeyCheckMessage.data()),
+                     kKeyCheckMessage.size(), key, kKeySize);
+  return check;
+}
+
+std::optional<Body> OpenUnprotected(const Envelope& e) {
   if (e.protection.is_protected) return std::nullopt;
   // The checksum follows the payload directly; ParseEnvelope checked its room.
   const uint8_t* stored = e.payload.data() + e.payload.size();
@@ -238,47 +386,48 @@ std::optional<Table> OpenUnprotected(const Envelope& e) {
   crypto_generichash_update(&st, e.payload.data(), e.payload.size());
   crypto_generichash_final(&st, sum.data(), sum.size());
   if (sodium_memcmp(sum.data(), stored, sum.size()) != 0) return std::nullopt;
-  return DecodeBody(e.payload);
+  return Body::Decode(Bytes(e.payload.begin(), e.payload.end()), e.version);
 }
 
-std::optional<Table> OpenProtected(const Envelope& e, const uint8_t* key) {
+std::optional<Body> OpenProtected(const Envelope& e, const uint8_t* key) {
   if (!e.protection.is_protected || e.payload.size() < kTagSize) return std::nullopt;
-  Bytes body(e.payload.size() - kTagSize);
-  unsigned long long body_size = 0;
-  const uint8_t* nonce = e.header.data() + 48;
-  if (crypto_aead_xchacha20poly1305_ietf_decrypt(body.data(), &body_size, nullptr, e.payload.data(),
-                                                 e.payload.size(), e.header.data(), e.header.size(),
-                                                 nonce, key) != 0 ||
-      body_size != body.size()) {
+  Bytes plain(e.payload.size() - kTagSize);
+  unsigned long long plain_size = 0;
+  const uint8_t* nonce = e.header.data() + kNonceOffset;
+  if (crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &plain_size, nullptr,
+                                                 e.payload.data(), e.payload.size(),
+                                                 e.header.data(), e.header.size(), nonce,
+                                                 key) != 0 ||
+      plain_size != plain.size()) {
+    sodium_memzero(plain.data(), plain.size());
     return std::nullopt;
   }
-  std::optional<Table> table = DecodeBody(body);
-  sodium_memzero(body.data(), body.size());
-  return table;
+  return Body::Decode(std::move(plain), e.version);
 }
 
-std::optional<Bytes> SealFile(const Table& table, const Protection& protection,
+std::optional<Bytes> SealFile(const Body& body, const Protection& protection,
                               const uint8_t* key) {
-  Bytes body = EncodeBody(table);
-  if (body.size() + kTagSize > kMaxPayload) return std::nullopt;
+  const std::span<const uint8_t> plain = body.bytes();
+  if (plain.size() + kTagSize > kMaxPayload) return std::nullopt;
   std::array<uint8_t, kNonceSize> nonce{};
   Bytes file;
   if (protection.is_protected) {
     randombytes_buf(nonce.data(), nonce.size());
-    file = EncodeHeader(protection, static_cast<uint32_t>(body.size() + kTagSize), nonce);
-    file.resize(kHeaderSize + body.size() + kTagSize);
+    file = EncodeHeader(protection, static_cast<uint32_t>(plain.size() + kTagSize), nonce,
+                        KeyCheckOf(key));
+    file.resize(kHeaderSize + plain.size() + kTagSize);
     unsigned long long sealed = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(file.data() + kHeaderSize, &sealed, body.data(),
-                                               body.size(), file.data(), kHeaderSize, nullptr,
+    crypto_aead_xchacha20poly1305_ietf_encrypt(file.data() + kHeaderSize, &sealed, plain.data(),
+                                               plain.size(), file.data(), kHeaderSize, nullptr,
                                                nonce.data(), key);
   } else {
-    file = EncodeHeader(protection, static_cast<uint32_t>(body.size()), nonce);
-    file.insert(file.end(), body.begin(), body.end());
+    file = EncodeHeader(protection, static_cast<uint32_t>(plain.size()), nonce, KeyCheck{});
+    file.reserve(file.size() + plain.size() + kChecksumSize);
+    file.insert(file.end(), plain.begin(), plain.end());
     std::array<uint8_t, kChecksumSize> sum;
     crypto_generichash(sum.data(), sum.size(), file.data(), file.size(), nullptr, 0);
     file.insert(file.end(), sum.begin(), sum.end());
   }
-  sodium_memzero(body.data(), body.size());
   return file;
 }
 

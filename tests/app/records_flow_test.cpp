@@ -36,8 +36,8 @@ class RecordsFlowTest : public testing::Test {
   bool Start(Answers answers) {
     dialogs_ = std::make_unique<FakeDialogs>();
     dialogs_->passwordAnswers = std::move(answers);
-    window_ = std::make_unique<MainWindow>(*dialogs_, testing_app::kCheapKeys);
-    return app::StartUp(*window_, directory_.text());
+    window_ = std::make_unique<MainWindow>(*dialogs_);
+    return app::StartUp(*window_, directory_.text(), testing_app::kCheapKeys);
   }
 
   // A window past the gate on a new file with password "pw".
@@ -75,7 +75,6 @@ TEST_F(RecordsFlowTest, FirstStartSetsThePasswordAndOnlyItPassesTheGate) {
             (QStringList{"prompt 请设置密码", "prompt 确认密码", "prompt 请输入密码",
                          "prompt 请输入密码", "prompt 请输入密码", "prompt 请输入密码"}));
   EXPECT_TRUE(FileThere());
-  EXPECT_EQ(window_->sessionPassword.view(), values::Utf8ToGbk("密码pw"));
 
   // A later start only asks for the password; Cancel ends the program, also
   // after wrong attempts.
@@ -119,8 +118,9 @@ TEST_F(RecordsFlowTest, AFileThatCannotBeCreatedIsReportedWithItsPath) {
   ASSERT_TRUE(QDir().rmdir(gone));
   dialogs_ = std::make_unique<FakeDialogs>();
   dialogs_->passwordAnswers = {"pw", "pw", "pw"};
-  window_ = std::make_unique<MainWindow>(*dialogs_, testing_app::kCheapKeys);
-  EXPECT_FALSE(app::StartUp(*window_, values::Utf8ToGbk(gone.toStdString())));
+  window_ = std::make_unique<MainWindow>(*dialogs_);
+  EXPECT_FALSE(
+      app::StartUp(*window_, values::Utf8ToGbk(gone.toStdString()), testing_app::kCheapKeys));
   EXPECT_EQ(dialogs_->shown, QStringList{"error 无法创建记录文件：" + gone + "/" + kRecordFile});
 }
 
@@ -246,13 +246,17 @@ TEST_F(RecordsFlowTest, AFileRemovedWhileRunningIsAFatalError) {
   StartReady();
   int status = 0;
   window_->endProcess = [&](int s) { status = s; };
-  ASSERT_TRUE(QFile::remove(directory_.file(kRecordFile)));
+  const QString path = directory_.file(kRecordFile);
+  ASSERT_TRUE(QFile::rename(path, path + ".away"));
   QTest::mouseClick(window_->按钮读取数据库, Qt::LeftButton);
   EXPECT_EQ(status, -1);
-  EXPECT_EQ(dialogs_->shown,
-            QStringList{"fatal 运行时出错!\n\n错误信息：未指定当前数据库或者指定数据库未打开"});
-  // The session's secrets are gone before the process ends.
-  EXPECT_TRUE(window_->sessionPassword.view().empty());
+  const QString fatal = "fatal 运行时出错!\n\n错误信息：未指定当前数据库或者指定数据库未打开";
+  EXPECT_EQ(dialogs_->shown, QStringList{fatal});
+  // The session's secrets are gone before the process ends: with the file
+  // back, no action opens it any more.
+  ASSERT_TRUE(QFile::rename(path + ".away", path));
+  QTest::mouseClick(window_->按钮读取数据库, Qt::LeftButton);
+  EXPECT_EQ(dialogs_->shown, (QStringList{fatal, fatal}));
 }
 
 TEST_F(RecordsFlowTest, TheFileOnDiskHoldsNoKeyOrHoursInTheClear) {

@@ -28,7 +28,7 @@ class WindowTest : public testing::Test {
  protected:
   void SetUp() override {
     values::SetClock([] { return values::MakeDateTime(2025, 10, 6, 9, 30, 0); });
-    window_ = std::make_unique<MainWindow>(dialogs_, testing_app::kCheapKeys);
+    window_ = std::make_unique<MainWindow>(dialogs_);
   }
   void TearDown() override {
     window_.reset();
@@ -38,7 +38,7 @@ class WindowTest : public testing::Test {
   // Start-up in an empty directory, setting and then entering a password.
   bool StartUpWithFile() {
     dialogs_.passwordAnswers = {"pw", "pw", "pw"};
-    const bool ready = app::StartUp(*window_, directory_.text());
+    const bool ready = app::StartUp(*window_, directory_.text(), testing_app::kCheapKeys);
     dialogs_.shown.clear();
     return ready;
   }
@@ -175,7 +175,7 @@ TEST_F(WindowTest, ResultsButtonHidesThePlaceholderAndFillsTheLabels) {
   };
   for (const ResultsCase& c : cases) {
     SCOPED_TRACE(c.name);
-    window_ = std::make_unique<MainWindow>(dialogs_, testing_app::kCheapKeys);
+    window_ = std::make_unique<MainWindow>(dialogs_);
     window_->show();
     for (const auto& [box, text] : c.boxes) {
       window_->findChild<QLineEdit*>(QString::fromUtf8(box))->setText(QString::fromUtf8(text));

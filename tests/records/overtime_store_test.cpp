@@ -248,7 +248,7 @@ TEST_F(StoreTest, PasswordsDecideWhichOpeningsSucceed) {
     OvertimeStore opener(kTestCost);  // a later run: no key cached
     for (const auto& [password, opens] : c.attempts) {
       SCOPED_TRACE(password);
-      EXPECT_EQ(opener.OpenStore(kBareName, password), opens);
+      EXPECT_EQ(static_cast<bool>(opener.OpenStore(kBareName, password)), opens);
       if (opens) {
         EXPECT_EQ(ReadRows(opener), (std::vector<Row>{{DayKey(5, 5), {0, 2, 0, 0, 0}}}));
       }
@@ -315,7 +315,7 @@ TEST_F(StoreTest, NamesInAnySpellingDenoteTheOneFile) {
   };
   for (const auto& [name, opens] : names) {
     SCOPED_TRACE(::testing::PrintToString(name));
-    EXPECT_EQ(store_.OpenStore(name), opens);
+    EXPECT_EQ(static_cast<bool>(store_.OpenStore(name)), opens);
     if (opens) {
       EXPECT_EQ(store_.RecordCount(), 1);
     }

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "records/overtime_store.h"
+#include "key_cache.h"
 #include "store_format.h"
 #include "store_test_support.h"
 
@@ -109,7 +111,7 @@ TEST_F(StoreFileTest, ForeignFilesAreRefused) {
   Bytes noise(4096);
   for (uint8_t& b : noise) b = static_cast<uint8_t>(rng());
   Bytes other_version = sound;
-  other_version[8] = 2;
+  other_version[8] = 3;
   const std::vector<std::pair<const char*, Bytes>> cases = {
       {"empty", {}},
       {"text", {'h', 'e', 'l', 'l', 'o', '\n'}},
@@ -132,16 +134,23 @@ TEST_F(StoreFileTest, ForeignFilesAreRefused) {
 }
 
 // A header that passes its own checksum but asks for an impossible payload
-// or an absurd key cost is refused before anything is allocated or derived.
-TEST_F(StoreFileTest, HeadersWithImpossibleSizesOrCostsAreRefused) {
+// or a key cost beyond twice the default is not a record file: it is refused
+// before anything is allocated or derived, whatever the password.
+TEST_F(StoreFileTest, HeadersWithImpossibleSizesOrCostsAreRefusedWithoutDeriving) {
   MakeFile(kBareName, "pw", kRows);
   const Bytes sound = ReadBytes(FilePath());
-  auto with_field = [&](size_t offset, size_t size, uint64_t value) {
+  auto with_fields = [&](std::vector<std::tuple<size_t, size_t, uint64_t>> fields) {
     Bytes b = sound;
-    for (size_t i = 0; i < size; ++i) b[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-    crypto_generichash(b.data() + 72, 16, b.data(), 72, nullptr, 0);
+    for (const auto& [offset, size, value] : fields) {
+      for (size_t i = 0; i < size; ++i) b[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+    crypto_generichash(b.data() + 88, 16, b.data(), 88, nullptr, 0);
     return b;
   };
+  auto with_field = [&](size_t offset, size_t size, uint64_t value) {
+    return with_fields({{offset, size, value}});
+  };
+  constexpr uint64_t kMiB = uint64_t{1} << 20;
   const std::vector<std::pair<const char*, Bytes>> cases = {
       {"payload longer than the file", with_field(12, 4, sound.size())},
       {"payload of 4 GiB", with_field(12, 4, 0xFFFFFFFF)},
@@ -149,49 +158,86 @@ TEST_F(StoreFileTest, HeadersWithImpossibleSizesOrCostsAreRefused) {
       {"no passes", with_field(16, 8, 0)},
       {"2^64-1 passes", with_field(16, 8, ~uint64_t{0})},
       {"1 TiB of memory", with_field(24, 8, uint64_t{1} << 40)},
+      {"32 passes over 2 GiB", with_fields({{16, 8, 32}, {24, 8, 2048 * kMiB}})},
+      {"1 GiB, once", with_fields({{16, 8, 1}, {24, 8, 1024 * kMiB}})},
+      {"7 passes over 256 MiB", with_fields({{16, 8, 7}, {24, 8, 256 * kMiB}})},
       {"unknown flag", with_field(10, 2, 3)},
   };
   OvertimeStore store(kTestCost);
+  const uint64_t derivations = KeyDerivationCount();
   for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);
     WriteBytes(FilePath(), bytes);
-    EXPECT_FALSE(store.OpenStore(kBareName, "pw"));
+    EXPECT_EQ(store.OpenStore(kBareName, "pw").outcome, OpenOutcome::NotRecordFile);
+    EXPECT_EQ(store.OpenStore(kBareName, "other").outcome, OpenOutcome::NotRecordFile);
   }
+  EXPECT_EQ(KeyDerivationCount(), derivations);
+}
+
+// The most a file may ask for is twice the default work: such a header is
+// still a record file.
+TEST(StoreCostTest, TheBoundIsTwiceTheDefaultWork) {
+  constexpr size_t kMiB = size_t{1} << 20;
+  const std::vector<std::pair<KeyCost, bool>> cases = {
+      {kDefaultKeyCost, true},         {kTestCost, true},
+      {{6, 256 * kMiB}, true},         {{7, 256 * kMiB}, false},
+      {{3, 512 * kMiB}, true},         {{4, 512 * kMiB}, false},
+      {{1, 513 * kMiB}, false},        {{32, size_t{2048} * kMiB}, false},
+      {{1536, 1 * kMiB}, true},        {{1537, 1 * kMiB}, false},
+  };
+  for (const auto& [cost, allowed] : cases) {
+    EXPECT_EQ(format::CostAllowed(cost), allowed) << cost.opslimit << " x " << cost.memlimit;
+  }
+}
+
+// A body rebuilt record by record from what a decoded body reads: the bytes
+// the writer makes of that content.
+Bytes Rebuilt(const format::Body& body) {
+  format::Body again = format::Body::Empty(body.fields());
+  for (size_t r = 0; r < body.record_count(); ++r) {
+    std::vector<FieldValue> values;
+    for (size_t i = 0; i < body.fields().size(); ++i) values.push_back(body.Field(r, i));
+    again.Append(values, body.Stamp(r));
+    again.SetDeleted(r, body.Deleted(r));
+  }
+  return Bytes(again.bytes().begin(), again.bytes().end());
 }
 
 // The body parser sits behind the checksum and the authentication; it is
 // still strict on its own, for any bytes.
 TEST(StoreBodyTest, MalformedBodiesAreRefusedWithoutReadingPastTheBuffer) {
-  format::Table table;
-  table.fields = OvertimeSchema();
+  format::Body built = format::Body::Empty(OvertimeSchema());
   for (const Row& r : kRows) {
-    format::Record rec;
-    rec.values.push_back(TextValue(r.key));
-    for (int32_t h : r.hours) rec.values.push_back(IntegerValue(h));
-    table.records.push_back(rec);
+    std::vector<FieldValue> values{TextValue(r.key)};
+    for (int32_t h : r.hours) values.push_back(IntegerValue(h));
+    built.Append(values, r.key == kRows[0].key ? std::optional<RecordStamp>({46022, 3976000000})
+                                               : std::nullopt);
   }
-  table.records[1].deleted = true;
-  const Bytes body = format::EncodeBody(table);
-  const std::optional<format::Table> decoded = format::DecodeBody(body);
+  built.SetDeleted(1, true);
+  const Bytes body(built.bytes().begin(), built.bytes().end());
+  const std::optional<format::Body> decoded = format::Body::Decode(body);
   ASSERT_TRUE(decoded);
-  EXPECT_EQ(decoded->records.size(), 3u);
-  EXPECT_TRUE(decoded->records[1].deleted);
-  EXPECT_EQ(decoded->records[0].values, table.records[0].values);
+  EXPECT_EQ(decoded->record_count(), 3u);
+  EXPECT_TRUE(decoded->Deleted(1));
+  EXPECT_EQ(decoded->Field(0, 0), TextValue(kRows[0].key));
+  EXPECT_EQ(decoded->Stamp(0), (RecordStamp{46022, 3976000000}));
+  EXPECT_EQ(decoded->Stamp(2), std::nullopt);
+  // A version 1 body has no stamps.
+  EXPECT_FALSE(format::Body::Decode(body, format::kVersion1));
 
   for (size_t n = 0; n < body.size(); ++n) {
     // A copy of exactly n bytes, so that a sanitizer sees any read past it.
-    const Bytes prefix(body.begin(), body.begin() + n);
-    EXPECT_FALSE(format::DecodeBody(prefix)) << "length " << n;
+    EXPECT_FALSE(format::Body::Decode(Bytes(body.begin(), body.begin() + n))) << "length " << n;
   }
   Bytes longer = body;
   longer.push_back(0);
-  EXPECT_FALSE(format::DecodeBody(longer));
+  EXPECT_FALSE(format::Body::Decode(longer));
   for (size_t bit = 0; bit < body.size() * 8; ++bit) {
     Bytes flipped = body;
     flipped[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
-    const std::optional<format::Table> t = format::DecodeBody(flipped);
-    if (t) {  // a flip inside a value may still be well-formed: it must round-trip
-      EXPECT_EQ(format::EncodeBody(*t), flipped) << "bit " << bit;
+    const std::optional<format::Body> b = format::Body::Decode(flipped);
+    if (b) {  // a flip inside a value may still be well-formed: it must round-trip
+      EXPECT_EQ(Rebuilt(*b), flipped) << "bit " << bit;
     }
   }
   const std::vector<std::pair<const char*, Bytes>> cases = {
@@ -203,10 +249,11 @@ TEST(StoreBodyTest, MalformedBodiesAreRefusedWithoutReadingPastTheBuffer) {
       {"name twice", {2, 1, 4, 1, 'a', 1, 4, 1, 'a', 0, 0, 0, 0}},
       {"2^32-1 records", {1, 1, 4, 1, 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0, 1, 2, 3, 4}},
       {"text longer than its field", {1, 0, 2, 1, 'a', 1, 0, 0, 0, 0, 3, 'x', 'y', 'z'}},
-      {"unknown record flag", {1, 1, 4, 1, 'a', 1, 0, 0, 0, 2, 1, 2, 3, 4}},
+      {"unknown record flag", {1, 1, 4, 1, 'a', 1, 0, 0, 0, 4, 1, 2, 3, 4}},
+      {"stamp cut short", {1, 1, 4, 1, 'a', 1, 0, 0, 0, 2, 1, 2, 3, 4}},
   };
   for (const auto& [what, bytes] : cases) {
-    EXPECT_FALSE(format::DecodeBody(bytes)) << what;
+    EXPECT_FALSE(format::Body::Decode(bytes)) << what;
   }
 }
 

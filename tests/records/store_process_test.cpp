@@ -27,7 +27,7 @@ Row Nth(const std::string& prefix, int i) {
 // Appends one record the way the program's actions do: open, append, close.
 bool AppendOnce(OvertimeStore& store, const Row& row) {
   if (!store.OpenStore(kBareName, kPassword)) return false;
-  const bool ok = store.AppendRecord({TextValue(row.key), IntegerValue(row.hours[0])});
+  const bool ok = static_cast<bool>(store.AppendRecord({TextValue(row.key), IntegerValue(row.hours[0])}));
   store.CloseStore();
   return ok;
 }
@@ -62,7 +62,8 @@ TEST_F(StoreProcessTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
           for (bool first = true;; first = false) {
             if (!store.OpenStore(kBareName, kPassword)) return 1;
             const int n = store.RecordCount();
-            const bool ok = store.AppendRecord({TextValue(Nth("r", n).key), IntegerValue(n)});
+            const bool ok =
+                static_cast<bool>(store.AppendRecord({TextValue(Nth("r", n).key), IntegerValue(n)}));
             store.CloseStore();
             if (!ok) return 2;
             const char byte = 1;

@@ -243,7 +243,7 @@ double Div(double a, double b) {
   return a / b;
 }
 
-TEST(NumberToTextReal, TableOfPart) {
+TEST(NumberToTextReal, DisplayTable) {
   const ShowCase cases[] = {
       {11.61, "11.61"},
       {Div(2020, 174), "11.6091954023"},
@@ -455,7 +455,7 @@ struct RoundCase {
   const char* shown;
 };
 
-TEST(RoundToPlaces, TableOfPart) {
+TEST(RoundToPlaces, RoundingTable) {
   // 11.61 x 1.5 is held as 17.41499999999999914..., the double nearest 17.415.
   ASSERT_EQ(Div(11.61, 1) * 1.5, 17.415);
   ASSERT_LT(17.415, 17.415L);

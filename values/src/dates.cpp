@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <string_view>
 #include <utility>
@@ -156,6 +157,39 @@ int32_t DaysInMonth(int32_t year, int32_t month) {
   static constexpr int32_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+int64_t SecondsOf(DateTime d) {
+  if (std::isnan(d)) d = kMinDateTime;
+  d = std::clamp(d, kMinDateTime, kMaxDateTime + (kSecondsPerDay - 1.0) / kSecondsPerDay);
+  // Before 1899-12-30 the time of day counts away from zero (see Compose).
+  const int64_t magnitude = std::llround(std::fabs(d) * kSecondsPerDay);
+  const int64_t day = magnitude / kSecondsPerDay;
+  return (d < 0 ? -day : day) * kSecondsPerDay + magnitude % kSecondsPerDay;
+}
+
+DateTime DateTimeOfSeconds(int64_t seconds) {
+  const int64_t day =
+      seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
+  return Compose(day, seconds - day * kSecondsPerDay);
+}
+
+int32_t SecondOfDay(DateTime d) {
+  const int64_t seconds = SecondsOf(d);
+  return static_cast<int32_t>(((seconds % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay);
+}
+
+std::string DateText(DateTime d) {
+  const CivilDate c = CivilOf(d);
+  return std::to_string(c.year) + kGbkYear + std::to_string(c.month) + kGbkMonth +
+         std::to_string(c.day) + kGbkDay;
+}
+
+std::string DateTimeText(DateTime d) {
+  const int32_t second = SecondOfDay(d);
+  char time[8];
+  std::snprintf(time, sizeof time, " %02d:%02d", second / 3600, second / 60 % 60);
+  return DateText(d) + time;
 }
 
 DateTime CurrentDate() {

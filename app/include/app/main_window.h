@@ -10,9 +10,8 @@
 
 #include "app/change_gate.h"
 #include "app/dialogs.h"
-#include "records/overtime_store.h"
 #include "records/record_actions.h"
-#include "records/secret_text.h"
+#include "records/record_book.h"
 #include "values/dates.h"
 #include "values/text.h"
 
@@ -28,10 +27,7 @@ class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // `keyCost` is the cost of deriving the record file's key from a new
-  // password.
-  explicit MainWindow(Dialogs& dialogs, records::KeyCost keyCost = records::kDefaultKeyCost,
-                      QWidget* parent = nullptr);
+  explicit MainWindow(Dialogs& dialogs, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The day picked in the date box, at 00:00.
@@ -48,10 +44,10 @@ class MainWindow : public QWidget {
   void ShowHolidayLabel();
 
   Dialogs& dialogs() { return dialogs_; }
-  records::OvertimeStore& store() { return *store_; }
 
-  // The password that opened the record file at start-up.
-  records::SecretText sessionPassword;
+  // The record file opened at start-up, with its password; the record
+  // actions work on it.
+  void AttachRecordBook(std::unique_ptr<records::RecordBook> book);
 
   // Milliseconds of a steady clock, for the date box's change reports; tests
   // replace it.
@@ -134,12 +130,15 @@ class MainWindow : public QWidget {
   std::optional<records::EntryCategory> SelectedCategory() const;
   // Drops the session's password and every key derived from it.
   void WipeSecrets();
+  records::RecordBook& Book();
+  // Tells the user that a change of the record file was not written.
+  void ShowNotSaved(records::StoreFailure failure);
   void SetOutline();
   void OnDateChanged();
   void CatchUpDate();
 
   Dialogs& dialogs_;
-  std::unique_ptr<records::OvertimeStore> store_;
+  std::unique_ptr<records::RecordBook> book_;
   ChangeReportGate dateGate_;
   // A date change that the gate dropped is caught up once the box is quiet,
   // so the month's figures always belong to the date shown.

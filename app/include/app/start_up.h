@@ -1,6 +1,7 @@
 // Program start: the application-wide settings and the window's start-up.
 #pragma once
 
+#include "records/overtime_store.h"
 #include "values/text.h"
 
 class QApplication;
@@ -18,6 +19,8 @@ void ConfigureApplication(QApplication& application);
 // the password is asked for until the file opens with it. False when the
 // program is to end instead: Cancel at the password prompt, two different
 // passwords at the first start, or a record file that cannot be created.
-bool StartUp(MainWindow& window, const values::Text& programDirectory);
+// `cost` is the cost of deriving the key of a new password.
+bool StartUp(MainWindow& window, const values::Text& programDirectory,
+             records::KeyCost cost = records::kDefaultKeyCost);
 
 }  // namespace app

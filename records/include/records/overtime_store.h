@@ -6,7 +6,9 @@
 // derived from the password (Argon2id, XChaCha20-Poly1305); an unprotected
 // file carries a checksum. Every change replaces the file atomically and
 // durably, and an open file holds an exclusive lock on its directory until it
-// is closed, so two running programs never lose each other's entries.
+// is closed, so two running programs never lose each other's entries. Memory
+// and disk always agree: a change that is not written leaves the open file as
+// it was, and one that is written is the file's state.
 //
 // Names, passwords and texts are GBK bytes.
 #pragma once
@@ -15,9 +17,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "values/dates.h"
+#include "values/fatal.h"
 #include "values/text.h"
 
 namespace records {
@@ -50,15 +55,55 @@ struct FieldValue {
 FieldValue TextValue(Text text);
 FieldValue IntegerValue(int32_t value);
 
+// What a record knows beyond its fields, kept beside them in the encrypted
+// body: the whole date of the day it is for (with its year), and the moment
+// it was recorded. Records of files from before stamps have none.
+struct RecordStamp {
+  int32_t day = 0;         // days since 1899-12-30, as a DateTime's whole part
+  int64_t recordedAt = 0;  // seconds since 1899-12-30 00:00, local time
+
+  bool operator==(const RecordStamp&) const = default;
+};
+
 // Argon2id cost of deriving a file key from a password. New passwords are
 // set with the store's cost; an existing file is always opened with the cost
-// stored in it.
+// stored in it, which may be at most twice the default (see the file format).
 struct KeyCost {
   uint64_t opslimit;
   size_t memlimit;  // bytes
 };
 // 256 MiB, 3 passes: about 0.6 s on the target machines.
 inline constexpr KeyCost kDefaultKeyCost{3, size_t{256} << 20};
+
+enum class OpenOutcome {
+  Opened,
+  Refused,        // an empty or impossible name, or the file that is current already
+  Missing,        // no such file
+  NotRecordFile,  // not a regular file, or not a record file (damaged header included)
+  WrongPassword,  // the password is not the file's
+  Damaged,        // the password is the file's, but the records do not read
+};
+
+struct [[nodiscard]] OpenResult {
+  OpenOutcome outcome = OpenOutcome::Refused;
+  explicit operator bool() const { return outcome == OpenOutcome::Opened; }
+};
+
+enum class StoreFailure {
+  None,
+  NoCurrentFile,  // no file is open
+  NoRecord,       // the position holds no record
+  BadValue,       // a value of the wrong kind, or an invalid field list
+  FileFull,       // the change would make the file larger than a record file may be
+  DiskFull,
+  NoPermission,   // no write access, or a read-only file system
+  DiskError,      // any other failure of the disk
+};
+
+struct [[nodiscard]] StoreResult {
+  StoreFailure failure = StoreFailure::None;
+  explicit operator bool() const { return failure == StoreFailure::None; }
+};
 
 class OvertimeStore {
  public:
@@ -70,15 +115,17 @@ class OvertimeStore {
   // Creates (or replaces) the named file with these fields, no records,
   // unprotected. Refused for an invalid field list and for the file that is
   // current in this store.
-  bool CreateStore(std::string_view name, const FieldList& fields);
+  StoreResult CreateStore(std::string_view name, const FieldList& fields);
 
   // Opens the named file; it becomes the current file at position 1. A
   // protected file opens only with its password (letter case counting), an
   // unprotected one only with the empty password. Refused, changing nothing,
   // for an empty name, the file that is current already, a missing, damaged
   // or foreign file and a wrong password. Opening another file closes the
-  // previously current one. Waits while another program has the file open.
-  bool OpenStore(std::string_view name, std::string_view password = {});
+  // previously current one. Waits while another program has the file open;
+  // never waits on anything else (a named pipe of the file's name is refused
+  // at once).
+  OpenResult OpenStore(std::string_view name, std::string_view password = {});
   void CloseStore();
 
   // Records of the current file, marked ones included; 0 with none current.
@@ -92,21 +139,54 @@ class OvertimeStore {
   // values::FatalError with no current file or a field not in the schema.
   FieldValue ReadField(int column) const;  // 1-based
   FieldValue ReadField(std::string_view name) const;
+  // The stamp of the record at the current position, if it has one.
+  std::optional<RecordStamp> ReadStamp() const;
 
   // Adds a record after the last one and moves to it. Values fill the columns
   // in order; an omitted value (std::nullopt, or a short list) leaves 0 or the
   // empty text; values beyond the last column are ignored; a text longer than
   // its field is cut to the field size. A value of the wrong kind for its
   // column refuses the whole append.
-  bool AppendRecord(const std::vector<std::optional<FieldValue>>& values);
-  bool MarkDeleted();
-  bool PurgeDeleted();
+  StoreResult AppendRecord(const std::vector<std::optional<FieldValue>>& values,
+                           const std::optional<RecordStamp>& stamp = std::nullopt);
+  // A mark is written with the purge that follows it, or when the file
+  // closes; a purge that cannot be written drops the marks not yet written.
+  StoreResult MarkDeleted();
+  StoreResult PurgeDeleted();
   // A non-empty password protects the file; the empty one removes protection.
-  bool SetStorePassword(std::string_view password);
+  StoreResult SetStorePassword(std::string_view password);
+
+  // ---- Backups -------------------------------------------------------------
+  // With backups on, before a change replaces a file the version it replaces
+  // is kept in the folder "<stem>备份" beside it (the newest 10).
+  void KeepBackups(bool on);
+
+  struct Backup {
+    Text name;  // a name that OpenStore takes (GBK)
+    values::DateTime madeAt;
+  };
+  // The backups of the named file, newest first.
+  std::vector<Backup> Backups(std::string_view name);
+
+  // What becomes of the file a restore replaces.
+  enum class Replaced { KeptAsBackup, SetAside };
+  // Replaces the named file with the file `source`, which must open with the
+  // password (and is left as it is): the file it replaces is kept as a backup,
+  // or, when damaged, renamed to "<name>.损坏-YYYYMMDD-HHMMSS" beside it. No
+  // file may be current.
+  StoreResult RestoreFrom(std::string_view name, std::string_view source,
+                          std::string_view password, Replaced replaced);
 
  private:
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// The fatal error of reading a field with no file open.
+values::FatalError NoCurrentFileError();
+
+// The reason of a failed change, in plain Chinese (GBK): 磁盘已满, 没有写入权限,
+// 记录文件已达上限, …
+Text StoreFailureText(StoreFailure failure);
 
 }  // namespace records

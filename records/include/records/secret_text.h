@@ -28,4 +28,7 @@ class SecretText {
   std::size_t size_ = 0;
 };
 
+// Zeroes memory that held a secret, in a way the compiler does not drop.
+void WipeMemory(void* data, std::size_t size);
+
 }  // namespace records

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace values {
@@ -29,6 +30,18 @@ int32_t DayOf(DateTime d);
 int32_t DayOfWeek(DateTime d);
 // 28 to 31; 0 for a year outside 100..9999 or a month outside 1..12.
 int32_t DaysInMonth(int32_t year, int32_t month);
+
+// A DateTime as whole seconds since 1899-12-30 00:00 (rounded to the nearest
+// second, clamped into the valid range), and back.
+int64_t SecondsOf(DateTime d);
+DateTime DateTimeOfSeconds(int64_t seconds);
+// The time of day of a DateTime in seconds, 0..86399.
+int32_t SecondOfDay(DateTime d);
+
+// Chinese texts of a date (GBK): "2026年3月7日", and with the time of day to the
+// minute: "2026年3月7日 15:04".
+std::string DateText(DateTime d);
+std::string DateTimeText(DateTime d);
 
 // The local date and time of the clock, to the second.
 DateTime CurrentDate();

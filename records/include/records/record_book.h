@@ -1,0 +1,161 @@
+// The record file as the program works with it: a RecordFile names the file
+// of a directory before it is opened; opening it with a PasswordKey gives the
+// RecordBook, the open session that holds the store and the password for the
+// rest of the run. The window builds the key once from the typed text, keeps
+// the book, and never sees the password's bytes again.
+//
+// Every operation of the book opens the file, works on it and closes it
+// again before it returns, so that another running program may use the file
+// between two of them. A file that disappeared or was damaged while the
+// program runs throws values::FatalError, as reading a field of no open file
+// does.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "records/overtime_store.h"
+#include "records/record_actions.h"
+#include "records/secret_text.h"
+#include "values/dates.h"
+#include "values/text.h"
+
+namespace records {
+
+// A typed password as the bytes the file is keyed with: its GBK text, or its
+// UTF-8 text when GBK lacks one of its characters, so that no two typed
+// passwords become the same bytes. Kept in locked memory, wiped when dropped.
+class PasswordKey {
+ public:
+  static PasswordKey FromTyped(std::string_view utf8);
+  PasswordKey Clone() const;
+  // Byte for byte, letter case counting.
+  bool SameAs(const PasswordKey& other) const;
+
+ private:
+  friend class RecordFile;
+  friend class RecordBook;
+  explicit PasswordKey(SecretText bytes) : bytes_(std::move(bytes)) {}
+  std::string_view bytes() const { return bytes_.view(); }
+  SecretText bytes_;
+};
+
+// One entry of the file, as the history shows it.
+struct Entry {
+  Text dayKey;                                // "3月7日"
+  int32_t month = 0;                          // of the day key; 0 where it holds none
+  int32_t day = 0;
+  std::optional<values::DateTime> date;       // the picked day, when the year is known
+  EntryCategory category = EntryCategory::G1;  // the column that holds the hours
+  int32_t hours = 0;
+  std::optional<values::DateTime> recordedAt;  // the moment of recording, when known
+};
+
+// An automatic backup of the record file.
+struct BackupInfo {
+  Text path;  // GBK
+  values::DateTime madeAt = 0;
+  // Entries in it; std::nullopt when it does not open with the password.
+  std::optional<int32_t> entryCount;
+};
+
+class RecordBook;
+
+// The record file "加班.edb" of a directory, not yet opened.
+class RecordFile {
+ public:
+  // `directory` is a GBK path; `cost` is the cost of deriving a key from a
+  // new password.
+  explicit RecordFile(Text directory, KeyCost cost = kDefaultKeyCost);
+
+  Text Path() const;  // the file's full path (GBK)
+  bool Exists() const;
+
+  enum class CreateOutcome { Created, PasswordsDiffer, CannotCreate };
+  struct PasswordPair {
+    PasswordKey first;
+    PasswordKey second;
+  };
+  // The first start: the empty file is made, then `askTwice` asks for the
+  // password twice, and two equal entries become the file's password.
+  // Different entries, or a file that cannot be made or protected, leave no
+  // file behind, so that the next start asks again.
+  [[nodiscard]] CreateOutcome Create(const std::function<PasswordPair()>& askTwice);
+
+  enum class OpenStatus {
+    Opened,
+    WrongPassword,  // also a file that vanished, or no memory for the key
+    Damaged,        // the password is right (or none can be) but the file does not read
+  };
+  struct [[nodiscard]] Opened {
+    OpenStatus status = OpenStatus::WrongPassword;
+    std::unique_ptr<RecordBook> book;  // set when opened
+  };
+  // Opens the file with the password; the book keeps both.
+  Opened Open(PasswordKey key);
+
+  // After a damaged file: the newest backup that opens with the password.
+  std::optional<BackupInfo> NewestGoodBackup(const PasswordKey& key);
+  // Sets the damaged file aside (renamed, never deleted), puts the backup in
+  // its place and opens it.
+  Opened RecoverFromBackup(PasswordKey key, const BackupInfo& backup);
+
+ private:
+  Text StoreName() const;  // the name the store opens
+  Text directory_;
+  KeyCost cost_;
+};
+
+// The open record file of the session.
+class RecordBook {
+ public:
+  ~RecordBook();
+  RecordBook(const RecordBook&) = delete;
+  RecordBook& operator=(const RecordBook&) = delete;
+
+  Text Path() const;
+
+  // 加班记录: appends the day's entry with the hours (read as an integer, 1 to
+  // 10) in the column of the category, stamped with the whole date and the
+  // moment of recording, unless the day's key (which holds no year) is in the
+  // file already. With no category nothing is appended, and the last key is
+  // still reported.
+  RecordResult Record(values::DateTime day, std::string_view hoursText,
+                      std::optional<EntryCategory> category);
+
+  // The day key of the file's last record (empty for an empty file).
+  Text LastKey();
+
+  // 删除: removes the file's last record, if any; a failure says why and
+  // leaves the file as it was.
+  [[nodiscard]] StoreResult DeleteLast();
+
+  // Sums each category over the records whose key's month part equals
+  // `monthText` ("3" for 3月…, of any year).
+  MonthTotals Totals(std::string_view monthText);
+
+  // Every entry, in file order.
+  std::vector<Entry> Entries();
+
+  // The automatic backups, newest first, with their entry counts.
+  std::vector<BackupInfo> Backups();
+  // Puts a backup in the file's place; the file it replaces becomes a backup
+  // first, so that a restore can be undone.
+  [[nodiscard]] StoreResult Restore(const BackupInfo& backup);
+
+ private:
+  friend class RecordFile;
+  RecordBook(RecordFile file, Text name, PasswordKey key, std::unique_ptr<OvertimeStore> store);
+  void Open();  // opens the file; a refusal shows at the first read
+  Text LastKeyOfOpenFile();
+
+  RecordFile file_;
+  Text name_;
+  PasswordKey key_;
+  std::unique_ptr<OvertimeStore> store_;
+};
+
+}  // namespace records

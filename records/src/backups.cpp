@@ -1,0 +1,171 @@
+#include "backups.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace records {
+namespace {
+
+constexpr char kBackupFolderSuffix[] = "备份";
+constexpr char kSetAsideMark[] = ".损坏-";
+constexpr char kBackupExtension[] = ".edb";
+// "-YYYYMMDD-HHMMSS-NN" between the stem and the extension.
+constexpr size_t kStampLength = 19;
+
+std::string StemOf(const std::string& entry) {
+  const size_t dot = entry.rfind('.');
+  return dot == std::string::npos ? entry : entry.substr(0, dot);
+}
+
+// "YYYYMMDD-HHMMSS" of a moment.
+std::string Moment(values::DateTime now) {
+  const int32_t second = values::SecondOfDay(now);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", values::YearOf(now),
+                values::MonthOf(now), values::DayOf(now), second / 3600, second / 60 % 60,
+                second % 60);
+  return text;
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int Number(std::string_view s) {
+  int v = 0;
+  for (char c : s) v = v * 10 + (c - '0');
+  return v;
+}
+
+// The moment in a backup's name, when the name is one of the stem's backups.
+std::optional<values::DateTime> MomentOfName(const std::string& name, const std::string& stem) {
+  const std::string_view n(name);
+  if (n.size() != stem.size() + kStampLength + 4 || !n.starts_with(stem) ||
+      !n.ends_with(kBackupExtension)) {
+    return std::nullopt;
+  }
+  const std::string_view s = n.substr(stem.size(), kStampLength);
+  if (s[0] != '-' || s[9] != '-' || s[16] != '-' || !AllDigits(s.substr(1, 8)) ||
+      !AllDigits(s.substr(10, 6)) || !AllDigits(s.substr(17, 2))) {
+    return std::nullopt;
+  }
+  return values::MakeDateTime(Number(s.substr(1, 4)), Number(s.substr(5, 2)),
+                              Number(s.substr(7, 2)), Number(s.substr(10, 2)),
+                              Number(s.substr(12, 2)), Number(s.substr(14, 2)));
+}
+
+std::vector<std::string> Entries(int dir_fd) {
+  std::vector<std::string> names;
+  const int fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return names;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return names;
+  }
+  while (const dirent* d = ::readdir(dir)) names.emplace_back(d->d_name);
+  ::closedir(dir);
+  return names;
+}
+
+// A durable copy of `from` as `to` in `to_dir`, made under a temporary name.
+bool CopyFile(const TargetFile& from, int to_dir, const std::string& to) {
+  Descriptor in(::openat(from.dir_fd, from.entry.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!in.ok()) return false;
+  const std::string temporary = "." + to + ".tmp";
+  Descriptor out(::openat(to_dir, temporary.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!out.ok()) return false;
+  int error = 0;
+  bool ok = true;
+  uint8_t buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    if (!WriteAll(out.get(), {buffer, static_cast<size_t>(n)}, error)) {
+      ok = false;
+      break;
+    }
+  }
+  ok = ok && SyncFile(out.get(), error) && RenameFile(to_dir, temporary, to_dir, to, error);
+  if (!ok) ::unlinkat(to_dir, temporary.c_str(), 0);
+  return ok;
+}
+
+}  // namespace
+
+std::string BackupFolderName(const std::string& entry) {
+  return StemOf(entry) + kBackupFolderSuffix;
+}
+
+std::vector<BackupFile> ListBackups(int dir_fd, const std::string& entry) {
+  std::vector<BackupFile> backups;
+  Descriptor folder(::openat(dir_fd, BackupFolderName(entry).c_str(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.ok()) return backups;
+  const std::string stem = StemOf(entry);
+  for (std::string& name : Entries(folder.get())) {
+    if (const std::optional<values::DateTime> moment = MomentOfName(name, stem)) {
+      backups.push_back({std::move(name), *moment});
+    }
+  }
+  // The names sort by their moment and counter.
+  std::sort(backups.begin(), backups.end(),
+            [](const BackupFile& a, const BackupFile& b) { return a.name > b.name; });
+  return backups;
+}
+
+bool KeepBackup(int dir_fd, const std::string& entry, const TargetFile& file,
+                values::DateTime now) {
+  const std::string folder_name = BackupFolderName(entry);
+  if (::mkdirat(dir_fd, folder_name.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  Descriptor folder(::openat(dir_fd, folder_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.ok()) return false;
+
+  const std::string prefix = StemOf(entry) + "-" + Moment(now) + "-";
+  std::string name;
+  for (int n = 1; n < 100 && name.empty(); ++n) {
+    char counter[4];
+    std::snprintf(counter, sizeof counter, "%02d", n);
+    const std::string candidate = prefix + counter + kBackupExtension;
+    struct stat st;
+    if (::fstatat(folder.get(), candidate.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      name = candidate;
+    }
+  }
+  if (name.empty()) return false;
+
+  int error = 0;
+  if (!LinkFile(file.dir_fd, file.entry, folder.get(), name, error) &&
+      !CopyFile(file, folder.get(), name)) {
+    return false;
+  }
+  // The backup is on disk before the file it keeps is replaced.
+  const bool kept = SyncDirectory(folder.get());
+
+  const std::vector<BackupFile> backups = ListBackups(dir_fd, entry);
+  for (size_t i = kMaxBackups; i < backups.size(); ++i) {
+    ::unlinkat(folder.get(), backups[i].name.c_str(), 0);
+  }
+  return kept;
+}
+
+std::optional<std::string> SetAside(const TargetFile& file, values::DateTime now) {
+  const std::string name = file.entry + kSetAsideMark + Moment(now);
+  int error = 0;
+  if (!RenameFile(file.dir_fd, file.entry, file.dir_fd, name, error)) return std::nullopt;
+  SyncDirectory(file.dir_fd);
+  return name;
+}
+
+}  // namespace records

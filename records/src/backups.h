@@ -1,0 +1,46 @@
+// The automatic backups of a record file and the setting aside of a damaged
+// one.
+//
+// Before a change replaces a record file, the version it replaces is kept in
+// the folder "<stem>备份" beside the file ("加班备份" for 加班.edb) as
+// "<stem>-YYYYMMDD-HHMMSS-NN.edb", named by the moment it was kept (NN tells
+// apart versions kept within one second). It is a hard link to the old file,
+// which the change then leaves alone, or, where the file system has no hard
+// links, a durable copy. The newest kMaxBackups are kept, older ones removed.
+// A crash at any moment leaves the record file, old or new, and every backup
+// whole: a backup appears under its name only once it is complete.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file_access.h"
+#include "values/dates.h"
+
+namespace records {
+
+inline constexpr size_t kMaxBackups = 10;
+
+// The backup folder's name for a record file's entry ("加班.edb").
+std::string BackupFolderName(const std::string& entry);
+
+struct BackupFile {
+  std::string name;  // the entry in the backup folder
+  values::DateTime madeAt;
+};
+
+// The backups of a record file, newest first; empty without a folder.
+std::vector<BackupFile> ListBackups(int dir_fd, const std::string& entry);
+
+// Keeps `file` (the current record file, about to be replaced) as the newest
+// backup of the record file `entry` of the directory, then removes the
+// oldest beyond kMaxBackups. False when it could not be kept.
+bool KeepBackup(int dir_fd, const std::string& entry, const TargetFile& file,
+                values::DateTime now);
+
+// Renames a damaged record file (the target of a link) to
+// "<entry>.损坏-YYYYMMDD-HHMMSS" beside it; the name it got, or std::nullopt.
+std::optional<std::string> SetAside(const TargetFile& file, values::DateTime now);
+
+}  // namespace records
