@@ -21,9 +21,19 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sodium.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "app/main_window.h"
 #include "app/start_up.h"
 #include "bench_support.h"
+#include "file_access.h"
+#include "key_cache.h"
+#include "records/record_book.h"
+#include "store_format.h"
 #include "values/gbk.h"
 
 namespace {
@@ -36,10 +46,10 @@ struct Session {
   explicit Session(int32_t entries) : entries(entries) {
     bench::WriteRecordFile(directory.path(), entries);
     QDir::setCurrent(QString::fromStdString(directory.path().string()));
-    window = std::make_unique<app::MainWindow>(dialogs, bench::kCheapKeys);
+    window = std::make_unique<app::MainWindow>(dialogs);
     // Every date change counts as a new one for the date box's gate.
     window->steadyMs = [this] { return fakeMs += 1000; };
-    ready = app::StartUp(*window, values::Utf8ToGbk(directory.path().string()));
+    ready = app::StartUp(*window, values::Utf8ToGbk(directory.path().string()), bench::kCheapKeys);
     window->show();
     QApplication::processEvents();
     PickFreeDay();
@@ -123,6 +133,107 @@ void RunAction(benchmark::State& state, const Action& action, int32_t entries) {
   if (session->dialogs.messages != messagesBefore) state.SkipWithError("a message was shown");
 }
 
+// ---- The record file at 100,000 entries beside its floors -------------------
+
+// What any reading of the file must do: read it whole and decrypt it.
+void ReadAndDecrypt(benchmark::State& state, Session& session) {
+  namespace format = records::format;
+  const std::filesystem::path file = session.directory.path() / bench::kRecordFileName;
+  const auto first = records::ReadFile(AT_FDCWD, file.string(), format::kMaxFileSize);
+  const std::optional<format::Envelope> header = format::ParseEnvelope(first.bytes);
+  if (!header) return state.SkipWithError("not a record file");
+  const auto key = records::DeriveKey(bench::kPassword, header->protection.salt,
+                                      header->protection.cost);
+  std::vector<uint8_t> plain(header->payload.size());
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    const auto read = records::ReadFile(AT_FDCWD, file.string(), format::kMaxFileSize);
+    const std::optional<format::Envelope> e = format::ParseEnvelope(read.bytes);
+    unsigned long long size = 0;
+    const bool ok = e && crypto_aead_xchacha20poly1305_ietf_decrypt(
+                             plain.data(), &size, nullptr, e->payload.data(), e->payload.size(),
+                             e->header.data(), e->header.size(), e->header.data() + 48,
+                             key->key->data()) == 0;
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (!ok) return state.SkipWithError("does not decrypt");
+  }
+}
+
+// What any change of the file must do: write a file of its size, flush it,
+// rename it into place and flush the directory.
+void DurableReplace(benchmark::State& state, Session& session) {
+  const std::filesystem::path directory = session.directory.path();
+  const auto bytes =
+      records::ReadFile(AT_FDCWD, (directory / bench::kRecordFileName).string(), SIZE_MAX).bytes;
+  records::Descriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY));
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    const int fd = ::openat(dir.get(), "floor.tmp", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int error = 0;
+    const bool ok = fd >= 0 && records::WriteAll(fd, bytes, error) && ::fsync(fd) == 0 &&
+                    ::close(fd) == 0 && ::renameat(dir.get(), "floor.tmp", dir.get(), "floor") == 0 &&
+                    ::fsync(dir.get()) == 0;
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (!ok) return state.SkipWithError("cannot write");
+  }
+}
+
+// The first opening at the gate: a fresh file object and key, as a start has.
+void GateOpening(benchmark::State& state, Session& session) {
+  const values::Text directory = values::Utf8ToGbk(session.directory.path().string());
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    records::RecordFile file(directory, bench::kCheapKeys);
+    const records::RecordFile::Opened opened =
+        file.Open(records::PasswordKey::FromTyped(bench::kPassword));
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (opened.status != records::RecordFile::OpenStatus::Opened) {
+      return state.SkipWithError("the gate did not open");
+    }
+  }
+}
+
+// The key derivation of that opening alone.
+void KeyDerivation(benchmark::State& state, Session& session) {
+  namespace format = records::format;
+  const auto read = records::ReadFile(
+      AT_FDCWD, (session.directory.path() / bench::kRecordFileName).string(), format::kMaxFileSize);
+  const std::optional<format::Envelope> header = format::ParseEnvelope(read.bytes);
+  if (!header) return state.SkipWithError("not a record file");
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    const auto key = records::DeriveKey(bench::kPassword, header->protection.salt,
+                                        header->protection.cost);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (key == nullptr) return state.SkipWithError("no key");
+  }
+}
+
+void RegisterFloors() {
+  const std::pair<const char*, void (*)(benchmark::State&, Session&)> floors[] = {
+      {"BM_Floor/ReadAndDecrypt/100000", ReadAndDecrypt},
+      {"BM_Floor/DurableReplace/100000", DurableReplace},
+      {"BM_Gate/FirstOpening/100000", GateOpening},
+      {"BM_Floor/KeyDerivation/100000", KeyDerivation},
+  };
+  for (const auto& [name, run] : floors) {
+    benchmark::RegisterBenchmark(name,
+                                 [run = run](benchmark::State& state) {
+                                   Session* session = SessionFor(100000);
+                                   if (session == nullptr) {
+                                     return state.SkipWithError("the gate did not open");
+                                   }
+                                   run(state, *session);
+                                 })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(20)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("p99", bench::Percentile99)
+        ->Unit(benchmark::kMicrosecond);
+  }
+}
+
 void RegisterAll() {
   // Clicks per figure; fewer on the large file, whose clicks take longest.
   const std::pair<int32_t, int> sizes[] = {{0, 200}, {3650, 200}, {100000, 20}};
@@ -142,6 +253,7 @@ void RegisterAll() {
           ->Unit(benchmark::kMicrosecond);
     }
   }
+  RegisterFloors();
 }
 
 }  // namespace

@@ -40,21 +40,20 @@ double Percentile99(const std::vector<double>& v) {
 void WriteRecordFile(const std::filesystem::path& directory, int32_t entries) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium unavailable");
   namespace format = records::format;
-  format::Table table{records::OvertimeSchema(), {}};
-  table.records.reserve(static_cast<size_t>(entries));
+  format::Body body = format::Body::Empty(records::OvertimeSchema());
   values::DateTime date = values::MakeDate(2015, 1, 1);
   for (int32_t n = 0; n < entries; ++date) {
     const int32_t month = values::MonthOf(date);
     const int32_t day = values::DayOf(date);
     if (month == kFreeMonth && day == kFreeDay) continue;
-    format::Record record;
-    record.values = {records::TextValue(KeyOf(month, day)),
-                     records::IntegerValue(n % 10 + 1),
-                     records::IntegerValue(0),
-                     records::IntegerValue(0),
-                     records::IntegerValue(0),
-                     records::IntegerValue(0)};
-    table.records.push_back(std::move(record));
+    // Entries as the program writes them: stamped with their date and the
+    // moment of recording.
+    const records::RecordStamp stamp{static_cast<int32_t>(date),
+                                     values::SecondsOf(date) + 20 * 3600};
+    body.Append({records::TextValue(KeyOf(month, day)), records::IntegerValue(n % 10 + 1),
+                 records::IntegerValue(0), records::IntegerValue(0), records::IntegerValue(0),
+                 records::IntegerValue(0)},
+                stamp);
     ++n;
   }
 
@@ -64,7 +63,7 @@ void WriteRecordFile(const std::filesystem::path& directory, int32_t entries) {
   randombytes_buf(protection.salt.data(), protection.salt.size());
   const auto key = records::DeriveKey(kPassword, protection.salt, protection.cost);
   if (key == nullptr) throw std::runtime_error("key derivation failed");
-  const std::optional<format::Bytes> bytes = format::SealFile(table, protection, key->key->data());
+  const std::optional<format::Bytes> bytes = format::SealFile(body, protection, key->key->data());
   if (!bytes) throw std::runtime_error("record file too large");
 
   std::ofstream out(directory / kRecordFileName, std::ios::binary | std::ios::trunc);

@@ -181,6 +181,46 @@ void ActionRows() {
   }
 }
 
+// The record file at 100,000 entries: reading within 3 times a bare read and
+// decryption of the same file, recording within 2 times a bare durable
+// replace of a file of its size, and the gate's first opening within 5 ms
+// beyond its key derivation.
+void RecordFileRows() {
+  const auto median = [](const char* name) {
+    return RealSeconds(QString::fromLatin1(name), QStringLiteral("median"));
+  };
+  struct Pair {
+    const char* figure;
+    const char* value;
+    const char* floor;
+    const char* floorText;
+    double goal;
+  };
+  const Pair pairs[] = {
+      {"按钮读取数据库, 100,000 entries, median", "BM_Click/ReadTotals/100000/",
+       "BM_Floor/ReadAndDecrypt/100000", " (read and decrypt the file)", 3.0},
+      {"按钮加班记录, 100,000 entries, median", "BM_Click/Record/100000/",
+       "BM_Floor/DurableReplace/100000", " (durable replace, same size)", 2.0},
+  };
+  for (const Pair& p : pairs) {
+    const auto value = median(p.value);
+    const auto floor = median(p.floor);
+    if (!value || !floor) {
+      Missing(p.figure);
+      continue;
+    }
+    Row(p.figure, Time(*value), Time(*floor) + p.floorText, Ratio(*value / *floor),
+        "≤ " + Fixed(p.goal, "×"), Met(*value / *floor, p.goal));
+  }
+  const std::string figure = "Gate, first opening at 100,000 entries, beyond the key derivation, median";
+  const auto opening = median("BM_Gate/FirstOpening/100000");
+  const auto derivation = median("BM_Floor/KeyDerivation/100000");
+  if (!opening || !derivation) return Missing(figure);
+  const double beyond = *opening - *derivation;
+  Row(figure, Time(beyond) + " (" + Time(*opening) + " in all)",
+      Time(*derivation) + " (key derivation, cheapest cost)", "—", "≤ 5 ms", Met(beyond, 0.005));
+}
+
 void StartUpRows() {
   const QString name = QStringLiteral("BM_StartUp");
   for (const char* aggregate : {"median", "p99"}) {
@@ -247,6 +287,7 @@ int main(int argc, char** argv) {
   Row("figure", "value", "floor", "ratio", "goal", "met?");
   Row("---", "---:", "---:", "---:", "---", "---");
   ActionRows();
+  RecordFileRows();
   StartUpRows();
   NumberRows();
   CalendarRow();

@@ -44,8 +44,11 @@ int main(int argc, char** argv) {
     window->resize(751, 313);
   } else {
     app::ConfigureApplication(application);
-    auto main = std::make_unique<app::MainWindow>(dialogs, bench::kCheapKeys);
-    if (!app::StartUp(*main, values::Utf8ToGbk(QDir::currentPath().toStdString()))) return 2;
+    auto main = std::make_unique<app::MainWindow>(dialogs);
+    if (!app::StartUp(*main, values::Utf8ToGbk(QDir::currentPath().toStdString()),
+                      bench::kCheapKeys)) {
+      return 2;
+    }
     window = std::move(main);
   }
   window->show();

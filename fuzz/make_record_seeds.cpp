@@ -44,10 +44,11 @@ records::Text DayKey(int month, int day) {
   return std::to_string(month) + "月"_gbk + std::to_string(day) + "日"_gbk;
 }
 
-bool Append(records::OvertimeStore& store, int month, int day, std::vector<int32_t> hours) {
+bool Append(records::OvertimeStore& store, int month, int day, std::vector<int32_t> hours,
+            std::optional<records::RecordStamp> stamp = std::nullopt) {
   std::vector<std::optional<records::FieldValue>> values = {records::TextValue(DayKey(month, day))};
   for (int32_t h : hours) values.emplace_back(records::IntegerValue(h));
-  return store.AppendRecord(values);
+  return static_cast<bool>(store.AppendRecord(values, stamp));
 }
 
 }  // namespace
@@ -67,26 +68,27 @@ int main(int argc, char** argv) {
     records::OvertimeStore store(records::KeyCost{1, 8192});  // the cheapest allowed cost
     if (!store.CreateStore("empty", records::OvertimeSchema())) return 1;
     if (!store.CreateStore("seed", records::OvertimeSchema()) || !store.OpenStore("seed")) return 1;
-    if (!Append(store, 12, 31, {7, 0, 0, 0, 0}) || !Append(store, 3, 7, {0, 0, 9, 0, 0}) ||
+    if (!Append(store, 12, 31, {7, 0, 0, 0, 0}) ||
+        !Append(store, 3, 7, {0, 0, 9, 0, 0}, records::RecordStamp{45358, 3919000000}) ||
         !store.MarkDeleted() || !Append(store, 11, 3, {0, 0, 0, -4, 6})) {
       return 1;
     }
-    WriteAll(out / "store-unprotected", ReadAll(work / "seed.edb"));
+    WriteAll(out / "v2-store-unprotected", ReadAll(work / "seed.edb"));
     if (!store.SetStorePassword("Pw-7")) return 1;
-    WriteAll(out / "store-protected", ReadAll(work / "seed.edb"));
+    WriteAll(out / "v2-store-protected", ReadAll(work / "seed.edb"));
     store.CloseStore();
   }
-  WriteAll(out / "store-empty", ReadAll(work / "empty.edb"));
+  WriteAll(out / "v2-store-empty", ReadAll(work / "empty.edb"));
 
   namespace format = records::format;
-  const Bytes plain = ReadAll(out / "store-unprotected");
-  const Bytes sealed = ReadAll(out / "store-protected");
+  const Bytes plain = ReadAll(out / "v2-store-unprotected");
+  const Bytes sealed = ReadAll(out / "v2-store-protected");
   const Bytes body(plain.begin() + format::kHeaderSize, plain.end() - format::kChecksumSize);
-  WriteAll(out / "body", body);
+  WriteAll(out / "v2-body", body);
   Bytes clear(sealed.begin(), sealed.begin() + format::kHeaderSize);
   clear.insert(clear.end(), body.begin(), body.end());
   clear.resize(clear.size() + format::kTagSize, 0);
-  WriteAll(out / "protected-clear-body", clear);
+  WriteAll(out / "v2-protected-clear-body", clear);
 
   fs::remove_all(work);
   return 0;

@@ -1,5 +1,6 @@
-// The record file reader on any bytes: no read outside the buffer, and every
-// file or body it accepts is exactly what the writer makes of its contents.
+// The record file reader on any bytes, of either format version: no read
+// outside the buffer, and every file or body it accepts is exactly what the
+// writer makes of its contents.
 //
 // Each input is read three ways: as a whole file; as a bare body; and as a
 // whole file after its checksums (or its authentication, under a fixed key)
@@ -25,63 +26,101 @@ using format::Bytes;
 constexpr std::array<uint8_t, format::kKeySize> kKey = {1, 2, 3, 4, 5, 6, 7, 8};
 
 // Header offsets of the fields that the repair rewrites.
+constexpr size_t kVersionOffset = 8;
 constexpr size_t kFlagsOffset = 10;
 constexpr size_t kPayloadSizeOffset = 12;
 constexpr size_t kNonceOffset = 48;
-constexpr size_t kHeaderChecksumOffset = 72;
+constexpr size_t kKeyCheckOffset = 72;
 constexpr size_t kHeaderChecksumSize = 16;
+
+// The body rebuilt record by record from what the decoded body reads.
+Bytes Rebuilt(const format::Body& body) {
+  format::Body again = format::Body::Empty(body.fields());
+  for (size_t r = 0; r < body.record_count(); ++r) {
+    std::vector<records::FieldValue> values;
+    for (size_t i = 0; i < body.fields().size(); ++i) values.push_back(body.Field(r, i));
+    again.Append(values, body.Stamp(r));
+    again.SetDeleted(r, body.Deleted(r));
+  }
+  return Bytes(again.bytes().begin(), again.bytes().end());
+}
+
+void CheckBody(const format::Body& body) {
+  FUZZ_CHECK(format::FieldListValid(body.fields()));
+  const Bytes again = Rebuilt(body);
+  FUZZ_CHECK(std::equal(again.begin(), again.end(), body.bytes().begin(), body.bytes().end()));
+}
 
 void ReadFile(std::span<const uint8_t> file) {
   const std::optional<format::Envelope> envelope = format::ParseEnvelope(file);
   if (!envelope) return;
-  FUZZ_CHECK(envelope->header.size() == format::kHeaderSize);
+  const size_t header_size =
+      envelope->version == format::kVersion1 ? format::kHeaderSizeV1 : format::kHeaderSize;
+  FUZZ_CHECK(envelope->header.size() == header_size);
   if (envelope->protection.is_protected) {
     FUZZ_CHECK(format::CostAllowed(envelope->protection.cost));
-    const std::optional<format::Table> table = format::OpenProtected(*envelope, kKey.data());
-    if (table) FUZZ_CHECK(format::FieldListValid(table->fields));
+    FUZZ_CHECK(envelope->key_check.has_value() == (envelope->version == format::kVersion2));
+    const std::optional<format::Body> body = format::OpenProtected(*envelope, kKey.data());
+    if (body) CheckBody(*body);
     return;
   }
-  const std::optional<format::Table> table = format::OpenUnprotected(*envelope);
-  if (!table) return;
-  // An accepted unprotected file is the one the writer makes of its table.
-  const std::optional<Bytes> again = format::SealFile(*table, format::Protection{}, nullptr);
-  FUZZ_CHECK(again && std::equal(again->begin(), again->end(), file.begin(), file.end()));
-}
-
-void ReadBody(std::span<const uint8_t> body) {
-  const std::optional<format::Table> table = format::DecodeBody(body);
-  if (!table) return;
-  FUZZ_CHECK(format::FieldListValid(table->fields));
-  for (const format::Record& r : table->records) {
-    FUZZ_CHECK(r.values.size() == table->fields.size());
+  const std::optional<format::Body> body = format::OpenUnprotected(*envelope);
+  if (!body) return;
+  CheckBody(*body);
+  // An accepted unprotected file of this version is the one the writer makes
+  // of its body; one of the earlier version reads back the same after the
+  // writer's upgrade.
+  const std::optional<Bytes> again = format::SealFile(*body, format::Protection{}, nullptr);
+  FUZZ_CHECK(again.has_value());
+  if (envelope->version == format::kVersion2) {
+    FUZZ_CHECK(std::equal(again->begin(), again->end(), file.begin(), file.end()));
+  } else {
+    const std::optional<format::Envelope> upgraded = format::ParseEnvelope(*again);
+    FUZZ_CHECK(upgraded.has_value());
+    const std::optional<format::Body> reread = format::OpenUnprotected(*upgraded);
+    FUZZ_CHECK(reread && std::equal(reread->bytes().begin(), reread->bytes().end(),
+                                    body->bytes().begin(), body->bytes().end()));
   }
-  const Bytes again = format::EncodeBody(*table);
-  FUZZ_CHECK(std::equal(again.begin(), again.end(), body.begin(), body.end()));
 }
 
-// The input with the payload size, the header checksum and the trailing
-// checksum (unprotected) or the authentication tag (protected, the payload's
-// bytes before the tag taken as the body) made to fit.
+void ReadBody(std::span<const uint8_t> bytes) {
+  for (const uint16_t version : {format::kVersion1, format::kVersion2}) {
+    const std::optional<format::Body> body =
+        format::Body::Decode(Bytes(bytes.begin(), bytes.end()), version);
+    if (body) CheckBody(*body);
+  }
+}
+
+// The input with the payload size, the key check, the header checksum and
+// the trailing checksum (unprotected) or the authentication tag (protected,
+// the payload's bytes before the tag taken as the body) made to fit.
 Bytes Repaired(std::span<const uint8_t> input) {
   Bytes file(input.begin(), input.end());
+  const bool v1 = file[kVersionOffset] == format::kVersion1 && file[kVersionOffset + 1] == 0;
+  const size_t header_size = v1 ? format::kHeaderSizeV1 : format::kHeaderSize;
   const bool is_protected = (file[kFlagsOffset] & 1) != 0;
   const size_t trailer = is_protected ? format::kTagSize : format::kChecksumSize;
-  if (file.size() < format::kHeaderSize + trailer) return {};
-  const size_t payload = file.size() - format::kHeaderSize - (is_protected ? 0 : trailer);
+  if (file.size() < header_size + trailer) return {};
+  const size_t payload = file.size() - header_size - (is_protected ? 0 : trailer);
   for (size_t i = 0; i < 4; ++i) {
     file[kPayloadSizeOffset + i] = static_cast<uint8_t>(payload >> (8 * i));
   }
-  crypto_generichash(file.data() + kHeaderChecksumOffset, kHeaderChecksumSize, file.data(),
-                     kHeaderChecksumOffset, nullptr, 0);
-  uint8_t* body = file.data() + format::kHeaderSize;
+  if (!v1 && is_protected) {
+    const format::KeyCheck check = format::KeyCheckOf(kKey.data());
+    std::copy(check.begin(), check.end(), file.begin() + kKeyCheckOffset);
+  }
+  const size_t checksum_offset = header_size - kHeaderChecksumSize;
+  crypto_generichash(file.data() + checksum_offset, kHeaderChecksumSize, file.data(),
+                     checksum_offset, nullptr, 0);
+  uint8_t* body = file.data() + header_size;
   if (is_protected) {
     unsigned long long sealed = 0;
     crypto_aead_xchacha20poly1305_ietf_encrypt(body, &sealed, body, payload - format::kTagSize,
-                                               file.data(), format::kHeaderSize, nullptr,
+                                               file.data(), header_size, nullptr,
                                                file.data() + kNonceOffset, kKey.data());
   } else {
-    crypto_generichash(body + payload, format::kChecksumSize, file.data(),
-                       format::kHeaderSize + payload, nullptr, 0);
+    crypto_generichash(body + payload, format::kChecksumSize, file.data(), header_size + payload,
+                       nullptr, 0);
   }
   return file;
 }
@@ -96,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> input(data, size);
   ReadFile(input);
   ReadBody(input);
-  const Bytes repaired = size > kFlagsOffset ? Repaired(input) : Bytes();
+  const Bytes repaired = size > kPayloadSizeOffset ? Repaired(input) : Bytes();
   if (!repaired.empty()) ReadFile(repaired);
   return 0;
 }

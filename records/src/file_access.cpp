@@ -34,7 +34,10 @@ bool Injected(DiskOperation operation) {
 }
 
 std::string TemporaryName(const std::string& entry) {
-  return "." + FoldCase(entry) + ".tmp";
+  std::string name(".");
+  name += FoldCase(entry);
+  name += ".tmp";
+  return name;
 }
 
 bool Fsync(int fd, DiskOperation operation) {
@@ -266,6 +269,40 @@ ReadResult ReadFile(int dir_fd, const std::string& entry, size_t limit) {
   content.resize(done);
   result.bytes = std::move(content);
   return result;
+}
+
+namespace {
+
+// Reads exactly `size` bytes at `offset`.
+bool ReadAt(int fd, uint8_t* data, size_t size, uint64_t offset) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, data + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<FileProbe> ProbeFile(int dir_fd, const std::string& entry, size_t head,
+                                   size_t tail) {
+  struct stat st;
+  if (::fstatat(dir_fd, entry.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  Descriptor fd(::openat(dir_fd, entry.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  FileProbe probe;
+  probe.size = static_cast<uint64_t>(st.st_size);
+  if (probe.size < head || probe.size < tail) return std::nullopt;
+  probe.head.resize(head);
+  probe.tail.resize(tail);
+  if (!ReadAt(fd.get(), probe.head.data(), head, 0) ||
+      !ReadAt(fd.get(), probe.tail.data(), tail, probe.size - tail)) {
+    return std::nullopt;
+  }
+  return probe;
 }
 
 WriteStatus ReplaceFile(int dir_fd, const std::string& entry, std::span<const uint8_t> content,

@@ -105,6 +105,17 @@ struct WriteStatus {
 // replaces the old: the moment to keep the old file elsewhere.
 using BeforeReplace = std::function<void(const TargetFile& target)>;
 
+// The size, the first `head` and the last `tail` bytes of a regular file, to
+// tell whether it is still the very file read before without reading it
+// whole (a record file's header holds a fresh random nonce, and its last
+// bytes the authentication tag or checksum of everything before).
+struct FileProbe {
+  uint64_t size = 0;
+  std::vector<uint8_t> head;
+  std::vector<uint8_t> tail;
+};
+std::optional<FileProbe> ProbeFile(int dir_fd, const std::string& entry, size_t head, size_t tail);
+
 // Replaces the file (the target of a symbolic link) atomically and durably: a
 // temporary file in the target's directory is written and flushed with the
 // old file's permission bits (owner-only for a new file), renamed over the

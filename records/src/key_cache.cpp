@@ -23,6 +23,8 @@ SecureBytes::~SecureBytes() {
 
 std::shared_ptr<const DerivedKey> DeriveKey(std::string_view password, const format::Salt& salt,
                                             const KeyCost& cost) {
+  static const bool ready = sodium_init() >= 0;
+  if (!ready) return nullptr;
   auto k = std::make_shared<DerivedKey>();
   k->salt = salt;
   k->cost = cost;

@@ -187,11 +187,22 @@ struct OvertimeStore::State {
     current.reset();
   }
 
-  // The kept file, when its body was decoded from exactly these bytes of
-  // this file and the password opens them.
-  std::optional<KeptFile> TakeKept(const std::string& directory, const std::string& entry,
-                                   const format::Bytes& bytes, std::string_view password) {
-    if (!kept || kept->directory != directory || kept->entry != entry || kept->bytes != bytes) {
+  // The kept file, when the file on disk is still the one its body was
+  // decoded from and the password opens it. The file is not read whole for
+  // this: its size, header (with the nonce drawn afresh for every sealing)
+  // and last bytes (the tag or checksum of all before) tell it apart from any
+  // version another program writes. Damage inside a file already read goes
+  // unnoticed until the next start; the next change writes the whole file
+  // anew from the records read before.
+  std::optional<KeptFile> TakeKept(int dir_fd, const std::string& directory,
+                                   const std::string& entry, std::string_view password) {
+    if (!kept || kept->directory != directory || kept->entry != entry) return std::nullopt;
+    const format::Bytes& bytes = kept->bytes;
+    const std::optional<FileProbe> probe =
+        ProbeFile(dir_fd, entry, format::kHeaderSizeV1, format::kChecksumSize);
+    if (!probe || probe->size != bytes.size() ||
+        !std::equal(probe->head.begin(), probe->head.end(), bytes.begin()) ||
+        !std::equal(probe->tail.begin(), probe->tail.end(), bytes.end() - format::kChecksumSize)) {
       return std::nullopt;
     }
     if (kept->protection.is_protected) {
@@ -331,27 +342,29 @@ OpenResult OvertimeStore::OpenStore(std::string_view name, std::string_view pass
   std::optional<DirectoryLock>& own = target->own;
   const std::optional<std::string> entry = FindEntry(dir_fd, target->name.entry);
   if (!entry) return {OpenOutcome::Missing};
-  ReadResult read = ReadFile(dir_fd, *entry, format::kMaxFileSize);
-  switch (read.failure) {
-    case ReadFailure::None:
-      break;
-    case ReadFailure::Missing:
-      return {OpenOutcome::Missing};
-    case ReadFailure::NotRegular:
-    case ReadFailure::TooLarge:
-    case ReadFailure::Unreadable:
-      return {OpenOutcome::NotRecordFile};
-  }
-  format::Bytes& bytes = read.bytes;
 
+  format::Bytes bytes;
   State::Opened opened;
   if (std::optional<KeptFile> file =
-          state_->TakeKept(target->name.directory, *entry, bytes, password)) {
+          state_->TakeKept(dir_fd, target->name.directory, *entry, password)) {
     opened.outcome = OpenOutcome::Opened;
     opened.body = std::move(file->body);
     opened.protection = file->protection;
     opened.key = std::move(file->key);
+    bytes = std::move(file->bytes);
   } else {
+    ReadResult read = ReadFile(dir_fd, *entry, format::kMaxFileSize);
+    switch (read.failure) {
+      case ReadFailure::None:
+        break;
+      case ReadFailure::Missing:
+        return {OpenOutcome::Missing};
+      case ReadFailure::NotRegular:
+      case ReadFailure::TooLarge:
+      case ReadFailure::Unreadable:
+        return {OpenOutcome::NotRecordFile};
+    }
+    bytes = std::move(read.bytes);
     opened = state_->Decode(bytes, password);
     if (opened.outcome != OpenOutcome::Opened) return {opened.outcome};
     if (opened.key) state_->keys.Keep(opened.key);
@@ -425,6 +438,18 @@ FieldValue OvertimeStore::ReadField(std::string_view name) const {
     if (fields[i].name == name) return ReadField(static_cast<int>(i + 1));
   }
   throw values::FatalError(0, kNoSuchField);
+}
+
+std::optional<std::string_view> OvertimeStore::ReadTextField(int column) const {
+  if (!state_->current) throw NoCurrentFileError();
+  const OpenFile& f = *state_->current;
+  if (column < 1 || static_cast<size_t>(column) > f.body.fields().size()) {
+    throw values::FatalError(0, kNoSuchField);
+  }
+  const size_t index = static_cast<size_t>(column - 1);
+  if (f.body.fields()[index].kind != FieldKind::Text) return std::nullopt;
+  if (f.position > RecordCount()) return std::string_view();
+  return f.body.TextField(static_cast<size_t>(f.position - 1), index);
 }
 
 std::optional<RecordStamp> OvertimeStore::ReadStamp() const {

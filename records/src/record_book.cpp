@@ -21,11 +21,12 @@ const Text& MonthMark() {
   return text;
 }
 
-// The day key of the record at the current position, which must be a text.
-Text KeyAtPosition(const OvertimeStore& store) {
-  FieldValue key = store.ReadField(1);
-  if (key.kind != FieldKind::Text) throw values::FatalError(5, "数据或数组类型不匹配"_gbk);
-  return std::move(key.text);
+// The day key of the record at the current position, which must be a text;
+// valid until the file changes.
+std::string_view KeyAtPosition(const OvertimeStore& store) {
+  const std::optional<std::string_view> key = store.ReadTextField(1);
+  if (!key) throw values::FatalError(5, "数据或数组类型不匹配"_gbk);
+  return *key;
 }
 
 // The hours of a column at the current position; any numeric kind counts.
@@ -178,7 +179,7 @@ void RecordBook::Open() {
 
 Text RecordBook::LastKeyOfOpenFile() {
   store_->GoToLast();
-  return KeyAtPosition(*store_);
+  return Text(KeyAtPosition(*store_));
 }
 
 RecordResult RecordBook::Record(values::DateTime day, std::string_view hoursText,
@@ -248,7 +249,7 @@ MonthTotals RecordBook::Totals(std::string_view monthText) {
   std::array<uint32_t, kCategoryCount> sums{};
   for (int32_t n = store_->RecordCount(); n > 0; --n) {
     // The month part: the first piece of the key split at "月".
-    const Text key = KeyAtPosition(*store_);
+    const std::string_view key = KeyAtPosition(*store_);
     const std::optional<std::string_view> month = values::FirstPiece(key, MonthMark());
     if (!month) throw values::FatalError(1, "数组成员引用下标超出定义范围"_gbk);
     if (values::CompareText(*month, monthText) == 0) {
@@ -274,7 +275,7 @@ std::vector<Entry> RecordBook::Entries() {
   store_->GoToFirst();
   for (int32_t n = 0; n < count; ++n) {
     Entry entry;
-    entry.dayKey = KeyAtPosition(*store_);
+    entry.dayKey = Text(KeyAtPosition(*store_));
     SplitDayKey(entry.dayKey, entry.month, entry.day);
     // The category is the first column that holds hours (an entry has one).
     for (int c = 0; c < kCategoryCount; ++c) {

@@ -11,9 +11,12 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <cerrno>
+
 #include "app/main_window.h"
 #include "app/start_up.h"
 #include "fake_dialogs.h"
+#include "file_access.h"
 #include "temp_directory.h"
 #include "values/dates.h"
 
@@ -30,7 +33,10 @@ class RecordsFlowTest : public testing::Test {
   void SetUp() override {
     values::SetClock([] { return values::MakeDateTime(2024, 3, 7, 10, 0, 0); });
   }
-  void TearDown() override { values::SetClock(nullptr); }
+  void TearDown() override {
+    records::InjectFault(std::nullopt);
+    values::SetClock(nullptr);
+  }
 
   // A new window started up with these password answers.
   bool Start(Answers answers) {
@@ -240,6 +246,75 @@ TEST_F(RecordsFlowTest, DeletingOnAnEmptyFileStillRefreshes) {
   EXPECT_EQ(dialogs_->shown, QStringList{"confirm 确认要删除的加班记录！"});
   EXPECT_EQ(CountedLabel(), QStringLiteral("当前加班统计到："));
   EXPECT_EQ(window_->标签实发工资->text(), QStringLiteral("实发工资：2045"));
+}
+
+// A change that cannot be written is told with its reason; the file, the
+// boxes and the labels stay as they were.
+TEST_F(RecordsFlowTest, ChangesThatCannotBeWrittenAreToldAndChangeNothing) {
+  StartReady();
+  Record(2024, 3, 1, "2");
+  records::InjectFault(records::InjectedFault{records::DiskOperation::Write, ENOSPC});
+  Record(2024, 3, 2, "3");
+  EXPECT_EQ(dialogs_->shown, QStringList{"error 记录未能保存：磁盘已满"});
+  EXPECT_EQ(CountedLabel(), QStringLiteral("当前加班统计到：3月1日"));
+
+  dialogs_->shown.clear();
+  dialogs_->confirmAnswers = {true};
+  records::InjectFault(records::InjectedFault{records::DiskOperation::Rename, EROFS});
+  QTest::mouseClick(window_->按钮删除, Qt::LeftButton);
+  EXPECT_EQ(dialogs_->shown, (QStringList{"confirm 确认要删除3月1日的加班记录！",
+                                          "error 记录未能保存：没有写入权限"}));
+  EXPECT_EQ(window_->标签实发工资->text(), QString());  // no refresh after a failure
+
+  Pick(2024, 3, 15);
+  QTest::mouseClick(window_->按钮读取数据库, Qt::LeftButton);
+  EXPECT_EQ(HourBoxes(), (QStringList{"2", "0", "0", "0", "0"}));
+}
+
+// The gate tells a damaged file from a wrong password: it names the file and
+// offers the newest backup; OK puts it in place, Cancel asks again.
+TEST_F(RecordsFlowTest, ADamagedFileIsToldAtTheGateWithItsNewestBackup) {
+  StartReady();
+  Record(2024, 3, 1, "2");
+  Record(2024, 3, 2, "3");
+  Record(2024, 3, 3, "4");
+  window_.reset();
+  const QString path = directory_.file(kRecordFile);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  QByteArray bytes = file.readAll();
+  bytes[bytes.size() - 5] = static_cast<char>(bytes[bytes.size() - 5] ^ 1);
+  ASSERT_TRUE(file.seek(0));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+  file.close();
+
+  const QString offer = "confirm 记录文件已损坏：" + path +
+                        "\n\n可以恢复最近的备份：2024年3月7日 10:00，2条记录。"
+                        "损坏的文件将改名保留，不会删除。\n\n按“确定”恢复备份，按“取消”重新输入密码。";
+  dialogs_ = std::make_unique<FakeDialogs>();
+  dialogs_->passwordAnswers = {"pw", "wrong", "pw"};
+  dialogs_->confirmAnswers = {false, true};
+  window_ = std::make_unique<MainWindow>(*dialogs_);
+  ASSERT_TRUE(app::StartUp(*window_, directory_.text(), testing_app::kCheapKeys));
+  EXPECT_EQ(dialogs_->shown, (QStringList{"prompt 请输入密码", offer, "prompt 请输入密码",
+                                          "prompt 请输入密码", offer}));
+  EXPECT_TRUE(QFile::exists(path + ".损坏-20240307-100000"));
+  Pick(2024, 3, 15);
+  QTest::mouseClick(window_->按钮读取数据库, Qt::LeftButton);
+  EXPECT_EQ(HourBoxes(), (QStringList{"5", "0", "0", "0", "0"}));
+}
+
+TEST_F(RecordsFlowTest, ADamagedFileWithoutABackupIsToldAndThePromptComesBack) {
+  QFile file(directory_.file(kRecordFile));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not a record file");
+  file.close();
+  EXPECT_FALSE(Start({"pw"}));
+  EXPECT_EQ(dialogs_->shown,
+            (QStringList{"prompt 请输入密码",
+                         "error 记录文件已损坏：" + directory_.file(kRecordFile) +
+                             "\n\n没有可以用此密码打开的备份。",
+                         "prompt 请输入密码"}));
 }
 
 TEST_F(RecordsFlowTest, AFileRemovedWhileRunningIsAFatalError) {

@@ -117,6 +117,15 @@ const PayCase kCases[] = {
     {"withholdings beyond the gross pay give a negative net pay",
      [](PayInputs& in) { in.meals = "3000"; },
      {{pay::kNetPay, "实发工资：-655"}}},
+    {"position and regional allowances enter the base wage, the night shift only the pay",
+     [](PayInputs& in) {
+       in.positionAllowance = "100";
+       in.regionalAllowance = "50";
+       in.nightShiftAllowance = "80";
+     },
+     {{pay::kHourlyRate, "时薪：12.47"},
+      {pay::kGrossPay, "应发工资：2750"},
+      {pay::kNetPay, "实发工资：2275"}}},
     {"a comma ends the number",
      [](PayInputs& in) { in.lodging = "1,000"; },
      {{pay::kNetPay, "实发工资：2044"}}},

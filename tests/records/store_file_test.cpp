@@ -78,27 +78,28 @@ TEST_F(StoreFileTest, TruncatedExtendedAndBitFlippedFilesAreRefused) {
     SCOPED_TRACE(password.empty() ? "unprotected" : "protected");
     MakeFile(kBareName, password, kRows);
     const Bytes sound = ReadBytes(FilePath());
-    OvertimeStore store(kTestCost);
-    ASSERT_TRUE(store.OpenStore(kBareName, password));  // the key is cached from here on
-    store.CloseStore();
+    // Each opening by a store of its own, as at a start: nothing read before
+    // stands in for the file.
+    const auto opens = [&] { return static_cast<bool>(OvertimeStore(kTestCost).OpenStore(kBareName, password)); };
 
     for (size_t n = 0; n < sound.size(); ++n) {
       WriteBytes(FilePath(), Bytes(sound.begin(), sound.begin() + n));
-      ASSERT_FALSE(store.OpenStore(kBareName, password)) << "length " << n;
+      ASSERT_FALSE(opens()) << "length " << n;
     }
     for (const Bytes& tail : {Bytes{0}, Bytes(100, 0xAB)}) {
       Bytes longer = sound;
       longer.insert(longer.end(), tail.begin(), tail.end());
       WriteBytes(FilePath(), longer);
-      ASSERT_FALSE(store.OpenStore(kBareName, password)) << "tail " << tail.size();
+      ASSERT_FALSE(opens()) << "tail " << tail.size();
     }
     for (size_t bit = 0; bit < sound.size() * 8; ++bit) {
       Bytes flipped = sound;
       flipped[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
       WriteBytes(FilePath(), flipped);
-      ASSERT_FALSE(store.OpenStore(kBareName, password)) << "bit " << bit;
+      ASSERT_FALSE(opens()) << "bit " << bit;
     }
     WriteBytes(FilePath(), sound);
+    OvertimeStore store(kTestCost);
     ASSERT_TRUE(store.OpenStore(kBareName, password));
     EXPECT_EQ(ReadRows(store), kRows);
   }

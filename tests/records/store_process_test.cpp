@@ -19,11 +19,6 @@ namespace {
 
 const Text kPassword = "pw";
 
-// The i-th record of a writer's sequence.
-Row Nth(const std::string& prefix, int i) {
-  return {prefix + std::to_string(i), {i, 0, 0, 0, 0}};
-}
-
 // Appends one record the way the program's actions do: open, append, close.
 bool AppendOnce(OvertimeStore& store, const Row& row) {
   if (!store.OpenStore(kBareName, kPassword)) return false;
@@ -43,7 +38,7 @@ int WaitFor(pid_t pid) {
 
 class StoreProcessTest : public TempDirTest {};
 
-TEST_F(StoreProcessTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
+TEST_F(StoreProcessTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFileAndWholeBackups) {
   MakeFile(kBareName, kPassword, {});
   OvertimeStore reader(kTestCost);
   std::mt19937 rng(20240601);
@@ -59,6 +54,7 @@ TEST_F(StoreProcessTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     const pid_t child = StartChild(
         [ready_out] {
           OvertimeStore store(kTestCost);
+          store.KeepBackups(true);
           for (bool first = true;; first = false) {
             if (!store.OpenStore(kBareName, kPassword)) return 1;
             const int n = store.RecordCount();
@@ -90,8 +86,16 @@ TEST_F(StoreProcessTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
       ASSERT_EQ(rows[i], Nth("r", i)) << "round " << round;
     }
     last_count = static_cast<int32_t>(rows.size());
+    // Every backup is whole, an earlier state of the same sequence.
+    for (const OvertimeStore::Backup& backup : reader.Backups(kBareName)) {
+      ASSERT_TRUE(reader.OpenStore(backup.name, kPassword)) << "round " << round;
+      const std::vector<Row> kept = ReadRows(reader);
+      reader.CloseStore();
+      ASSERT_LE(kept.size(), rows.size());  // equal when killed before the rename
+      for (int i = 0; i < static_cast<int>(kept.size()); ++i) ASSERT_EQ(kept[i], Nth("r", i));
+    }
   }
-  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{kDiskName});
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{kDiskName, "加班备份"}));
 }
 
 TEST_F(StoreProcessTest, TwoProgramsAppendingAtOnceLoseNothing) {

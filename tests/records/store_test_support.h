@@ -50,6 +50,11 @@ inline void PrintTo(const Row& r, std::ostream* os) {
   *os << "}";
 }
 
+// The i-th record of a writer's sequence.
+inline Row Nth(const std::string& prefix, int i) {
+  return {prefix + std::to_string(i), {i, 0, 0, 0, 0}};
+}
+
 // The record at the current position.
 inline Row ReadRow(const OvertimeStore& store) {
   Row r{store.ReadField(1).text, {}};

@@ -139,6 +139,9 @@ class OvertimeStore {
   // values::FatalError with no current file or a field not in the schema.
   FieldValue ReadField(int column) const;  // 1-based
   FieldValue ReadField(std::string_view name) const;
+  // The same for a text field, without copying the text: valid until the
+  // open file changes; std::nullopt when the field is not a text.
+  std::optional<std::string_view> ReadTextField(int column) const;
   // The stamp of the record at the current position, if it has one.
   std::optional<RecordStamp> ReadStamp() const;
 

@@ -1,0 +1,315 @@
+// The record file as the session works with it, without the window: the
+// first start, the gate, recording, deleting, the month totals, the entries
+// with their dates, and the backups.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "file_access.h"
+#include "records/record_book.h"
+#include "store_format.h"
+#include "store_test_support.h"
+#include "values/dates.h"
+#include "values/gbk.h"
+
+namespace records::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using values::MakeDate;
+using values::MakeDateTime;
+
+std::string Utf8(const Text& gbk) {
+  return values::GbkToUtf8(gbk);
+}
+
+class RecordBookTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    values::SetClock([this] { return now_; });
+  }
+  void TearDown() override {
+    InjectFault(std::nullopt);
+    values::SetClock(nullptr);
+    TempDirTest::TearDown();
+  }
+
+  RecordFile File() const { return RecordFile(values::Utf8ToGbk(dir_.string()), kTestCost); }
+
+  // The first start with these two typed entries.
+  RecordFile::CreateOutcome Create(const char* first, const char* second) {
+    return File().Create([&] {
+      return RecordFile::PasswordPair{PasswordKey::FromTyped(first),
+                                      PasswordKey::FromTyped(second)};
+    });
+  }
+
+  RecordFile::OpenStatus StatusOf(const char* typed) {
+    return File().Open(PasswordKey::FromTyped(typed)).status;
+  }
+
+  // A book on a new file with the password "pw".
+  std::unique_ptr<RecordBook> NewBook() {
+    EXPECT_EQ(Create("pw", "pw"), RecordFile::CreateOutcome::Created);
+    RecordFile::Opened opened = File().Open(PasswordKey::FromTyped("pw"));
+    EXPECT_EQ(opened.status, RecordFile::OpenStatus::Opened);
+    return std::move(opened.book);
+  }
+
+  // Records `hours` on a day and returns what happened.
+  RecordOutcome Record(RecordBook& book, values::DateTime day, const char* hours,
+                       std::optional<EntryCategory> category = EntryCategory::G1) {
+    return book.Record(day, hours, category).outcome;
+  }
+
+  std::vector<std::string> Keys(RecordBook& book) {
+    std::vector<std::string> keys;
+    for (const Entry& e : book.Entries()) keys.push_back(Utf8(e.dayKey));
+    return keys;
+  }
+
+  values::DateTime now_ = MakeDateTime(2026, 3, 7, 10, 0, 0);
+};
+
+TEST_F(RecordBookTest, TheFirstStartGivesTheFileThePasswordTypedTwice) {
+  EXPECT_FALSE(File().Exists());
+  EXPECT_EQ(Create("密码", "密码"), RecordFile::CreateOutcome::Created);
+  EXPECT_TRUE(File().Exists());
+  EXPECT_EQ(StatusOf("密码"), RecordFile::OpenStatus::Opened);
+  EXPECT_EQ(StatusOf("密"), RecordFile::OpenStatus::WrongPassword);
+  EXPECT_EQ(StatusOf(""), RecordFile::OpenStatus::WrongPassword);
+  // A typed password is the GBK text the file was always keyed with.
+  OvertimeStore store(kTestCost);
+  EXPECT_TRUE(store.OpenStore(kBareName, "密码"_gbk));
+}
+
+TEST_F(RecordBookTest, DifferentEntriesAtTheFirstStartLeaveNoFile) {
+  EXPECT_EQ(Create("pw", "PW"), RecordFile::CreateOutcome::PasswordsDiffer);
+  EXPECT_FALSE(File().Exists());
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{});
+  // Two empty entries (Cancel twice) leave the file unprotected.
+  EXPECT_EQ(Create("", ""), RecordFile::CreateOutcome::Created);
+  EXPECT_EQ(StatusOf(""), RecordFile::OpenStatus::Opened);
+  EXPECT_EQ(StatusOf("x"), RecordFile::OpenStatus::WrongPassword);
+}
+
+// Characters that GBK lacks keep passwords apart instead of all becoming "?".
+TEST_F(RecordBookTest, PasswordsWithCharactersGbkLacksStayDistinct) {
+  EXPECT_FALSE(PasswordKey::FromTyped("pw😀").SameAs(PasswordKey::FromTyped("pw😁")));
+  EXPECT_TRUE(PasswordKey::FromTyped("pw😀").SameAs(PasswordKey::FromTyped("pw😀")));
+  EXPECT_EQ(Create("pw😀", "pw😀"), RecordFile::CreateOutcome::Created);
+  EXPECT_EQ(StatusOf("pw😁"), RecordFile::OpenStatus::WrongPassword);
+  EXPECT_EQ(StatusOf("pw?"), RecordFile::OpenStatus::WrongPassword);
+  EXPECT_EQ(StatusOf("pw😀"), RecordFile::OpenStatus::Opened);
+}
+
+TEST_F(RecordBookTest, HoursOutsideOneToTenAreRefused) {
+  auto book = NewBook();
+  const std::vector<std::pair<const char*, RecordOutcome>> cases = {
+      {"0", RecordOutcome::BadHours},  {"11", RecordOutcome::BadHours},
+      {"abc", RecordOutcome::BadHours}, {"", RecordOutcome::BadHours},
+      {"-1", RecordOutcome::BadHours}, {"1", RecordOutcome::Recorded},
+      {"10", RecordOutcome::Recorded}, {"2.5", RecordOutcome::Recorded},
+  };
+  int day = 1;
+  for (const auto& [hours, outcome] : cases) {
+    EXPECT_EQ(Record(*book, MakeDate(2026, 3, day++), hours), outcome) << hours;
+  }
+  EXPECT_EQ(book->Entries().size(), 3u);
+  EXPECT_EQ(book->Entries().back().hours, 2);
+}
+
+// The day key holds no year: a day recorded in any year counts as recorded,
+// wherever its entry lies in the file.
+TEST_F(RecordBookTest, ADayRecordedInAnyYearCountsAsRecorded) {
+  auto book = NewBook();
+  for (const auto& [month, day] : {std::pair{1, 1}, {3, 7}, {5, 5}}) {
+    ASSERT_EQ(Record(*book, MakeDate(2024, month, day), "2"), RecordOutcome::Recorded);
+  }
+  for (const auto& [month, day] : {std::pair{1, 1}, {3, 7}, {5, 5}}) {
+    EXPECT_EQ(Record(*book, MakeDate(2026, month, day), "2"), RecordOutcome::AlreadyRecorded)
+        << month << "-" << day;
+  }
+  EXPECT_EQ(Record(*book, MakeDate(2026, 3, 17), "2"), RecordOutcome::Recorded);
+  EXPECT_EQ(Keys(*book), (std::vector<std::string>{"1月1日", "3月7日", "5月5日", "3月17日"}));
+}
+
+// An entry keeps its hours in its category's column, the whole date of its
+// day and the moment it was recorded; the last key is that of the last
+// appended entry, whatever its date.
+TEST_F(RecordBookTest, AnEntryKnowsItsYearAndWhenItWasRecorded) {
+  auto book = NewBook();
+  now_ = MakeDateTime(2026, 5, 6, 8, 15, 30);
+  const RecordResult result = book->Record(MakeDate(2025, 5, 5), "2", EntryCategory::G2);
+  EXPECT_EQ(result.outcome, RecordOutcome::Recorded);
+  EXPECT_EQ(Utf8(result.lastKey), "5月5日");
+  ASSERT_EQ(Record(*book, MakeDate(2025, 1, 2), "3", EntryCategory::SickLeave),
+            RecordOutcome::Recorded);
+  EXPECT_EQ(Utf8(book->LastKey()), "1月2日");
+
+  const std::vector<Entry> entries = book->Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].month, 5);
+  EXPECT_EQ(entries[0].day, 5);
+  EXPECT_EQ(entries[0].category, EntryCategory::G2);
+  EXPECT_EQ(entries[0].hours, 2);
+  EXPECT_EQ(entries[0].date, MakeDate(2025, 5, 5));
+  EXPECT_EQ(entries[0].recordedAt, MakeDateTime(2026, 5, 6, 8, 15, 30));
+  EXPECT_EQ(entries[1].category, EntryCategory::SickLeave);
+
+  // The six fields are exactly those of an entry of any version.
+  OvertimeStore store(kTestCost);
+  ASSERT_TRUE(store.OpenStore(kBareName, "pw"));
+  EXPECT_EQ(ReadRows(store)[0], (Row{DayKey(5, 5), {0, 2, 0, 0, 0}}));
+}
+
+TEST_F(RecordBookTest, WithoutACategoryNothingIsAppendedAndTheLastKeyIsStillReported) {
+  auto book = NewBook();
+  ASSERT_EQ(Record(*book, MakeDate(2026, 3, 1), "2"), RecordOutcome::Recorded);
+  const RecordResult result = book->Record(MakeDate(2026, 3, 2), "2", std::nullopt);
+  EXPECT_EQ(result.outcome, RecordOutcome::Recorded);
+  EXPECT_EQ(Utf8(result.lastKey), "3月1日");
+  EXPECT_EQ(book->Entries().size(), 1u);
+}
+
+TEST_F(RecordBookTest, DeletingRemovesTheLastEntryEachTime) {
+  auto book = NewBook();
+  EXPECT_TRUE(book->DeleteLast());  // an empty file: nothing to delete, no failure
+  for (int day = 1; day <= 3; ++day) {
+    ASSERT_EQ(Record(*book, MakeDate(2026, 3, 4 - day), "2"), RecordOutcome::Recorded);
+  }
+  EXPECT_TRUE(book->DeleteLast());
+  EXPECT_TRUE(book->DeleteLast());
+  EXPECT_EQ(Keys(*book), std::vector<std::string>{"3月3日"});
+  EXPECT_EQ(Utf8(book->LastKey()), "3月3日");
+}
+
+// The month totals of the month number, of every year: 11 and 1 never meet.
+TEST_F(RecordBookTest, MonthTotalsSumTheMonthNumberOfEveryYear) {
+  auto book = NewBook();
+  const struct {
+    int year, month, day;
+    EntryCategory category;
+    const char* hours;
+  } entries[] = {{2026, 3, 1, EntryCategory::G1, "2"},
+                 {2026, 3, 2, EntryCategory::G1, "3"},
+                 {2025, 3, 5, EntryCategory::PersonalLeave, "4"},
+                 {2026, 11, 3, EntryCategory::G2, "8"},
+                 {2026, 1, 3, EntryCategory::G3, "1"}};
+  for (const auto& e : entries) {
+    ASSERT_EQ(Record(*book, MakeDate(e.year, e.month, e.day), e.hours, e.category),
+              RecordOutcome::Recorded);
+  }
+  const MonthTotals march = book->Totals("3");
+  EXPECT_EQ(march.hours, (std::array<int32_t, kCategoryCount>{5, 0, 0, 4, 0}));
+  EXPECT_EQ(Utf8(march.lastKey), "1月3日");
+  EXPECT_EQ(book->Totals("1").hours, (std::array<int32_t, kCategoryCount>{0, 0, 1, 0, 0}));
+  EXPECT_EQ(book->Totals("12").hours, (std::array<int32_t, kCategoryCount>{}));
+}
+
+// A change that cannot be written says why, and the file keeps its entries.
+TEST_F(RecordBookTest, AChangeThatCannotBeWrittenIsReportedAndChangesNothing) {
+  auto book = NewBook();
+  ASSERT_EQ(Record(*book, MakeDate(2026, 3, 1), "2"), RecordOutcome::Recorded);
+  InjectFault(InjectedFault{DiskOperation::Write, ENOSPC});
+  const RecordResult result = book->Record(MakeDate(2026, 3, 2), "2", EntryCategory::G1);
+  EXPECT_EQ(result.outcome, RecordOutcome::NotSaved);
+  EXPECT_EQ(result.failure, StoreFailure::DiskFull);
+  InjectFault(InjectedFault{DiskOperation::Rename, EACCES});
+  EXPECT_EQ(book->DeleteLast().failure, StoreFailure::NoPermission);
+  EXPECT_EQ(Keys(*book), std::vector<std::string>{"3月1日"});
+}
+
+// Entries of files from before entries knew their year come without a date.
+TEST_F(RecordBookTest, EntriesOfTheEarlierFormatHaveNoYear) {
+  fs::copy_file(fs::path(RECORDS_TEST_DATA) / "v1-protected.edb", FilePath());
+  RecordFile::Opened opened = File().Open(PasswordKey::FromTyped("密码pw"));
+  ASSERT_EQ(opened.status, RecordFile::OpenStatus::Opened);
+  RecordBook& book = *opened.book;
+  const std::vector<Entry> entries = book.Entries();
+  ASSERT_EQ(entries.size(), 5u);
+  for (const Entry& e : entries) {
+    EXPECT_EQ(e.date, std::nullopt);
+    EXPECT_EQ(e.recordedAt, std::nullopt);
+  }
+  EXPECT_EQ(entries[2].month, 11);
+  EXPECT_EQ(entries[2].day, 3);
+  EXPECT_EQ(entries[2].category, EntryCategory::G3);
+  EXPECT_EQ(entries[2].hours, 8);
+  EXPECT_EQ(entries[3].category, EntryCategory::SickLeave);
+  // The next entry knows its year; the old ones stay as they were.
+  ASSERT_EQ(Record(book, MakeDate(2026, 4, 9), "2"), RecordOutcome::Recorded);
+  EXPECT_EQ(book.Entries().size(), 6u);
+  EXPECT_EQ(book.Entries().back().date, MakeDate(2026, 4, 9));
+  EXPECT_EQ(book.Entries().front().date, std::nullopt);
+}
+
+// The gate tells a damaged file from a wrong password, finds the newest
+// backup that the password opens, and puts it in place of the damaged file,
+// which is set aside, never deleted.
+TEST_F(RecordBookTest, ADamagedFileIsToldAndRecoveredFromItsNewestBackup) {
+  auto book = NewBook();
+  for (int day = 1; day <= 3; ++day) {
+    now_ = MakeDateTime(2026, 3, 7, 10, day, 0);
+    ASSERT_EQ(Record(*book, MakeDate(2026, 3, day), "2"), RecordOutcome::Recorded);
+  }
+  book.reset();
+  std::vector<uint8_t> bytes = ReadBytes(FilePath());
+  bytes[format::kHeaderSize + 5] ^= 0x01;
+  WriteBytes(FilePath(), bytes);
+
+  EXPECT_EQ(StatusOf("wrong"), RecordFile::OpenStatus::WrongPassword);
+  EXPECT_EQ(StatusOf("pw"), RecordFile::OpenStatus::Damaged);
+  RecordFile file = File();
+  EXPECT_EQ(file.NewestGoodBackup(PasswordKey::FromTyped("wrong")), std::nullopt);
+  const std::optional<BackupInfo> backup = file.NewestGoodBackup(PasswordKey::FromTyped("pw"));
+  ASSERT_TRUE(backup);
+  EXPECT_EQ(backup->madeAt, MakeDateTime(2026, 3, 7, 10, 3, 0));
+  EXPECT_EQ(backup->entryCount, 2);
+
+  now_ = MakeDateTime(2026, 3, 8, 9, 0, 0);
+  RecordFile::Opened recovered = file.RecoverFromBackup(PasswordKey::FromTyped("pw"), *backup);
+  ASSERT_EQ(recovered.status, RecordFile::OpenStatus::Opened);
+  EXPECT_EQ(Keys(*recovered.book), (std::vector<std::string>{"3月1日", "3月2日"}));
+  EXPECT_EQ(ReadBytes(dir_ / "加班.edb.损坏-20260308-090000"), bytes);
+}
+
+// A file that is no record file at all cannot be opened by any password: it
+// is told as damaged, not asked for again and again.
+TEST_F(RecordBookTest, AFileThatIsNoRecordFileIsToldAsDamaged) {
+  WriteBytes(FilePath(), {'h', 'e', 'l', 'l', 'o'});
+  EXPECT_EQ(StatusOf("pw"), RecordFile::OpenStatus::Damaged);
+  EXPECT_EQ(StatusOf(""), RecordFile::OpenStatus::Damaged);
+  EXPECT_EQ(File().NewestGoodBackup(PasswordKey::FromTyped("pw")), std::nullopt);
+}
+
+// A restore keeps the file it replaces as the newest backup, so restoring
+// that one undoes it.
+TEST_F(RecordBookTest, ARestoreCanBeUndone) {
+  auto book = NewBook();
+  for (int day = 1; day <= 3; ++day) {
+    now_ = MakeDateTime(2026, 3, 7, 10, day, 0);
+    ASSERT_EQ(Record(*book, MakeDate(2026, 3, day), "2"), RecordOutcome::Recorded);
+  }
+  now_ = MakeDateTime(2026, 3, 7, 11, 0, 0);
+  const std::vector<BackupInfo> backups = book->Backups();
+  ASSERT_EQ(backups.size(), 2u);  // before the 2nd and the 3rd entry
+  EXPECT_EQ(backups[0].entryCount, 2);
+  EXPECT_EQ(backups[1].entryCount, 1);
+  ASSERT_TRUE(book->Restore(backups[1]));
+  EXPECT_EQ(Keys(*book), std::vector<std::string>{"3月1日"});
+
+  const std::vector<BackupInfo> after = book->Backups();
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0].madeAt, MakeDateTime(2026, 3, 7, 11, 0, 0));
+  EXPECT_EQ(after[0].entryCount, 3);
+  ASSERT_TRUE(book->Restore(after[0]));
+  EXPECT_EQ(Keys(*book), (std::vector<std::string>{"3月1日", "3月2日", "3月3日"}));
+}
+
+}  // namespace
+}  // namespace records::testing
