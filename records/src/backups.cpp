@@ -15,8 +15,9 @@ namespace {
 constexpr char kBackupFolderSuffix[] = "备份";
 constexpr char kSetAsideMark[] = ".损坏-";
 constexpr char kBackupExtension[] = ".edb";
-// "-YYYYMMDD-HHMMSS-NN" between the stem and the extension.
-constexpr size_t kStampLength = 19;
+// "-YYYYMMDD-HHMMSS-NNN" between the stem and the extension.
+constexpr size_t kStampLength = 20;
+constexpr int kMaxPerSecond = 999;
 
 std::string StemOf(const std::string& entry) {
   const size_t dot = entry.rfind('.');
@@ -52,7 +53,7 @@ std::optional<values::DateTime> MomentOfName(const std::string& name, const std:
   }
   const std::string_view s = n.substr(stem.size(), kStampLength);
   if (s[0] != '-' || s[9] != '-' || s[16] != '-' || !AllDigits(s.substr(1, 8)) ||
-      !AllDigits(s.substr(10, 6)) || !AllDigits(s.substr(17, 2))) {
+      !AllDigits(s.substr(10, 6)) || !AllDigits(s.substr(17, 3))) {
     return std::nullopt;
   }
   return values::MakeDateTime(Number(s.substr(1, 4)), Number(s.substr(5, 2)),
@@ -132,32 +133,33 @@ bool KeepBackup(int dir_fd, const std::string& entry, const TargetFile& file,
   Descriptor folder(::openat(dir_fd, folder_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder.ok()) return false;
 
+  // The counter follows the newest backup of the same second, so that the
+  // names keep the order in which the versions were kept.
   const std::string prefix = StemOf(entry) + "-" + Moment(now) + "-";
-  std::string name;
-  for (int n = 1; n < 100 && name.empty(); ++n) {
-    char counter[4];
-    std::snprintf(counter, sizeof counter, "%02d", n);
-    const std::string candidate = prefix + counter + kBackupExtension;
-    struct stat st;
-    if (::fstatat(folder.get(), candidate.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      name = candidate;
-    }
+  const std::vector<BackupFile> before = ListBackups(dir_fd, entry);
+  int counter = 1;
+  if (!before.empty() && before.front().name.starts_with(prefix)) {
+    counter = Number(std::string_view(before.front().name).substr(prefix.size(), 3)) + 1;
   }
-  if (name.empty()) return false;
+  if (counter > kMaxPerSecond) return false;
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%03d", counter);
+  const std::string name = prefix + digits + kBackupExtension;
 
   int error = 0;
   if (!LinkFile(file.dir_fd, file.entry, folder.get(), name, error) &&
       !CopyFile(file, folder.get(), name)) {
     return false;
   }
-  // The backup is on disk before the file it keeps is replaced.
-  const bool kept = SyncDirectory(folder.get());
+  // The folder is not flushed here: the record file itself, old or new, is
+  // whole at any moment, and the flush of its directory after the change
+  // carries the new name in the folder with it on journalling file systems.
 
-  const std::vector<BackupFile> backups = ListBackups(dir_fd, entry);
-  for (size_t i = kMaxBackups; i < backups.size(); ++i) {
-    ::unlinkat(folder.get(), backups[i].name.c_str(), 0);
+  // The oldest beyond the newest kMaxBackups (the one just kept included).
+  for (size_t i = kMaxBackups - 1; i < before.size(); ++i) {
+    ::unlinkat(folder.get(), before[i].name.c_str(), 0);
   }
-  return kept;
+  return true;
 }
 
 std::optional<std::string> SetAside(const TargetFile& file, values::DateTime now) {

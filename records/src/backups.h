@@ -3,8 +3,8 @@
 //
 // Before a change replaces a record file, the version it replaces is kept in
 // the folder "<stem>备份" beside the file ("加班备份" for 加班.edb) as
-// "<stem>-YYYYMMDD-HHMMSS-NN.edb", named by the moment it was kept (NN tells
-// apart versions kept within one second). It is a hard link to the old file,
+// "<stem>-YYYYMMDD-HHMMSS-NNN.edb", named by the moment it was kept (NNN counts
+// the versions kept within one second). It is a hard link to the old file,
 // which the change then leaves alone, or, where the file system has no hard
 // links, a durable copy. The newest kMaxBackups are kept, older ones removed.
 // A crash at any moment leaves the record file, old or new, and every backup

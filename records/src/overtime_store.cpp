@@ -138,6 +138,7 @@ struct OvertimeStore::State {
   bool keep_backups = false;
   std::optional<OpenFile> current;
   std::optional<KeptFile> kept;
+  format::Bytes spare;  // memory for the next sealing
 
   // Writes `body` with `protection` over the current file. Only when it is
   // written do the file's bytes and protection change; the caller undoes its
@@ -145,8 +146,12 @@ struct OvertimeStore::State {
   StoreResult Save(const format::Body& body, const format::Protection& protection,
                    std::shared_ptr<const DerivedKey> key) {
     OpenFile& f = *current;
-    std::optional<format::Bytes> bytes = format::SealFile(body, protection, KeyBytes(key));
-    if (!bytes) return Failed(StoreFailure::FileFull);
+    // The new file is sealed into the memory of the one before last, so that
+    // a large file costs no fresh allocation per change.
+    format::Bytes& bytes = spare;
+    if (!format::SealFileInto(body, protection, KeyBytes(key), bytes)) {
+      return Failed(StoreFailure::FileFull);
+    }
     BeforeReplace keep;
     if (keep_backups && f.records_on_disk > 0) {
       keep = [&](const TargetFile& old) {
@@ -156,11 +161,11 @@ struct OvertimeStore::State {
         static_cast<void>(KeepBackup(f.lock.fd(), f.name, old, values::CurrentDate()));
       };
     }
-    const WriteStatus status = ReplaceFile(f.lock.fd(), f.entry, *bytes, keep);
+    const WriteStatus status = ReplaceFile(f.lock.fd(), f.entry, bytes, keep);
     if (!status.written) return FailureOfError(status.error);
     f.protection = protection;
     f.key = std::move(key);
-    f.bytes = std::move(*bytes);
+    std::swap(f.bytes, bytes);
     f.records_on_disk = body.record_count();
     f.unsaved_marks.clear();
     return {};

@@ -407,15 +407,22 @@ std::optional<Body> OpenProtected(const Envelope& e, const uint8_t* key) {
 
 std::optional<Bytes> SealFile(const Body& body, const Protection& protection,
                               const uint8_t* key) {
-  const std::span<const uint8_t> plain = body.bytes();
-  if (plain.size() + kTagSize > kMaxPayload) return std::nullopt;
-  std::array<uint8_t, kNonceSize> nonce{};
   Bytes file;
+  if (!SealFileInto(body, protection, key, file)) return std::nullopt;
+  return file;
+}
+
+bool SealFileInto(const Body& body, const Protection& protection, const uint8_t* key,
+                  Bytes& file) {
+  const std::span<const uint8_t> plain = body.bytes();
+  if (plain.size() + kTagSize > kMaxPayload) return false;
+  std::array<uint8_t, kNonceSize> nonce{};
   if (protection.is_protected) {
     randombytes_buf(nonce.data(), nonce.size());
-    file = EncodeHeader(protection, static_cast<uint32_t>(plain.size() + kTagSize), nonce,
-                        KeyCheckOf(key));
+    const Bytes header = EncodeHeader(protection, static_cast<uint32_t>(plain.size() + kTagSize),
+                                      nonce, KeyCheckOf(key));
     file.resize(kHeaderSize + plain.size() + kTagSize);
+    std::copy(header.begin(), header.end(), file.begin());
     unsigned long long sealed = 0;
     crypto_aead_xchacha20poly1305_ietf_encrypt(file.data() + kHeaderSize, &sealed, plain.data(),
                                                plain.size(), file.data(), kHeaderSize, nullptr,
@@ -428,7 +435,7 @@ std::optional<Bytes> SealFile(const Body& body, const Protection& protection,
     crypto_generichash(sum.data(), sum.size(), file.data(), file.size(), nullptr, 0);
     file.insert(file.end(), sum.begin(), sum.end());
   }
-  return file;
+  return true;
 }
 
 }  // namespace records::format

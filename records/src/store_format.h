@@ -164,5 +164,9 @@ std::optional<Body> OpenProtected(const Envelope& envelope, const uint8_t* key);
 // `key` is used only when the protection says so; a fresh random nonce is
 // drawn for every sealing.
 std::optional<Bytes> SealFile(const Body& body, const Protection& protection, const uint8_t* key);
+// The same into `file`, whose memory is reused; false (and `file` left
+// unspecified) when the body outgrows kMaxPayload.
+bool SealFileInto(const Body& body, const Protection& protection, const uint8_t* key,
+                  Bytes& file);
 
 }  // namespace records::format

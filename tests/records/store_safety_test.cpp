@@ -247,7 +247,7 @@ TEST_F(StoreSafetyTest, BackupsKeepTheTenNewestEarlierVersions) {
     store.CloseStore();
   }
   EXPECT_EQ(values::GbkToUtf8(backups[0].name),
-            (dir_ / "加班备份" / "加班-20260307-091200-01.edb").string());
+            (dir_ / "加班备份" / "加班-20260307-091200-001.edb").string());
 }
 
 // A restore keeps the file it replaces, as a backup or, when damaged, set
