@@ -309,6 +309,8 @@ std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
     cell.work = WorkDayOf(year, month, d).value();
     cell.lunarText = LunarDayText(date);
     cell.word = KindWord(cell.work);
+    cell.cellText = JoinText(NumberToText(d), "\n", cell.lunarText);
+    if (!cell.word.empty()) cell.cellText += JoinText("\n", cell.word);
     ++m.dayCounts.Of(cell.work.kind);
     m.days.push_back(std::move(cell));
   }

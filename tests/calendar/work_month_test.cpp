@@ -110,6 +110,9 @@ TEST(WorkMonthTest, CellsOfTheGrid) {
     EXPECT_EQ(U(day.lunarText), c.lunar) << c.day;
     EXPECT_EQ(U(day.word), c.word) << c.day;
   }
+  EXPECT_EQ(U(m->days[15].cellText), "16\n廿九\n春节");
+  EXPECT_EQ(U(m->days[13].cellText), "14\n廿七\n班");
+  EXPECT_EQ(U(m->days[23].cellText), "24\n初八");
   EXPECT_DOUBLE_EQ(m->days[17].hours.g3, 8);  // 2-18, recorded at 20:00
   EXPECT_DOUBLE_EQ(m->days[24].hours.personalLeave, 8);
   EXPECT_DOUBLE_EQ(m->days[0].hours.Overtime(), 0);

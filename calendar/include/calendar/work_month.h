@@ -102,6 +102,10 @@ struct WorkMonthDay {
   // holiday, "休" on a rest or bridge day, "班" on a make-up day, empty on a
   // working day.
   values::Text word;
+  // The text of the day's grid cell: the day number, the lunar text and the
+  // word on separate lines ("16\n廿九\n春节"); without the word's line on a
+  // working day ("24\n初八").
+  values::Text cellText;
   CategoryHours hours;  // recorded on this day
 };
 
@@ -160,10 +164,9 @@ struct WorkMonth {
 // "按现行规定" from 2025, "按当年规定" before. Consecutive days of a festival
 // form one run ("10月1日—3日 国庆节"), festivals in the order of their first
 // day; make-up days are listed one by one. A month without statutory days says
-// "本月没有法定节假日". A year without a published arrangement adds a line
-// that its make-up days are not yet published (after 2026) or not included
-// (before 2004). Outside 2000 to 2048 the first line says that the work
-// calendar covers 2000 to 2048.
+// "本月没有法定节假日". A year without a published arrangement adds the line
+// "2027年的调休安排尚未公布" (after 2026) or "2003年的调休安排未收录" (before
+// 2004). Outside 2000 to 2048 the first line is "工作日历只含2000年至2048年".
 [[nodiscard]] values::Text WorkCalendarTooltip(values::DateTime date);
 
 }  // namespace calendar
