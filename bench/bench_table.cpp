@@ -278,6 +278,15 @@ void CalendarRow() {
       Ratio(*value / *floor), "— (comparison)", "—");
 }
 
+void WorkCalendarRow() {
+  const std::string figure = "Kind of a day in the work calendar, 2000–2048";
+  const auto value = CpuSecondsPerItem(QStringLiteral("BM_DayKindOf"));
+  const auto floor = CpuSecondsPerItem(QStringLiteral("BM_PlainDayTable"));
+  if (!value || !floor) return Missing(figure);
+  Row(figure, Time(*value) + " per day", Time(*floor) + " (a byte per day in a table)",
+      Ratio(*value / *floor), "≤ 20.00×", Met(*value / *floor, 20.0));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -291,8 +300,9 @@ int main(int argc, char** argv) {
   StartUpRows();
   NumberRows();
   CalendarRow();
+  WorkCalendarRow();
   std::printf(
-      "\nClicks and starts: wall-clock time; numbers and holidays: processor time per item.\n"
+      "\nClicks and starts: wall-clock time; numbers, holidays and days: processor time per item.\n"
       "p99: nearest rank of 200 clicks (20 at 100,000 entries, where it is the slowest click).\n"
       "Start-up: offscreen, fresh process each start, record file of 3,650 entries with the\n"
       "cheapest key cost; a real start also pays the deliberate key derivation (about 0.6 s).\n");

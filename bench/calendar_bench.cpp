@@ -2,6 +2,9 @@
 // beside ICU's Chinese calendar doing the day-by-day lunar conversions the
 // holiday rules need (the lunar date of every day, and the length of the
 // twelfth month on its last days). Compare the two times per iteration.
+//
+// The work calendar's kind of every day 2000-2048, beside a plain lookup of a
+// byte per day in a table over the same days: its floor.
 #include <benchmark/benchmark.h>
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
@@ -9,8 +12,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "calendar/holidays.h"
+#include "calendar/work_calendar.h"
 #include "values/dates.h"
 
 namespace {
@@ -67,5 +73,41 @@ void BM_IcuLunarConversions(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (kLastYear - kFirstYear + 1) * 12);
 }
 BENCHMARK(BM_IcuLunarConversions)->Unit(benchmark::kMillisecond);
+
+// Every day of the work calendar, as the dialog and the tool ask for it.
+const values::DateTime kFirstWorkDay = values::MakeDate(calendar::kFirstWorkCalendarYear, 1, 1);
+const values::DateTime kLastWorkDay = values::MakeDate(calendar::kLastWorkCalendarYear, 12, 31);
+const int64_t kWorkDays = static_cast<int64_t>(kLastWorkDay - kFirstWorkDay) + 1;
+
+void BM_DayKindOf(benchmark::State& state) {
+  benchmark::DoNotOptimize(calendar::DayKindOf(kFirstWorkDay));  // the table is built once
+  for (auto _ : state) {
+    uint32_t sum = 0;
+    for (values::DateTime date = kFirstWorkDay; date <= kLastWorkDay; date += 1) {
+      const std::optional<calendar::DayKind> kind = calendar::DayKindOf(date);
+      sum += static_cast<uint32_t>(kind.value_or(calendar::DayKind::Workday));
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kWorkDays);
+}
+BENCHMARK(BM_DayKindOf)->Unit(benchmark::kMicrosecond);
+
+// The floor: one byte per day, indexed by the day's number.
+void BM_PlainDayTable(benchmark::State& state) {
+  std::vector<uint8_t> table(static_cast<size_t>(kWorkDays));
+  for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<uint8_t>(i % 7 >= 5);
+  benchmark::DoNotOptimize(table.data());
+  const int32_t first = static_cast<int32_t>(kFirstWorkDay);
+  for (auto _ : state) {
+    uint32_t sum = 0;
+    for (values::DateTime date = kFirstWorkDay; date <= kLastWorkDay; date += 1) {
+      sum += table[static_cast<size_t>(static_cast<int32_t>(date) - first)];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kWorkDays);
+}
+BENCHMARK(BM_PlainDayTable)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -58,4 +58,19 @@ TEST(ToolsTest, LunarTable) {
   EXPECT_EQ(map.at("2024-04-04"), "2024\t2\t26\t0\t30\t5");
 }
 
+TEST(ToolsTest, WorkCalendar) {
+  const std::vector<std::string> lines = RunTool(WORK_CALENDAR);
+  // Every day from 2000-01-01 to 2048-12-31.
+  ASSERT_EQ(lines.size(), 17898u);
+  EXPECT_EQ(lines.front(), "2000-01-01\tholiday\t元旦");
+  EXPECT_EQ(lines.back(), "2048-12-31\tworkday\t");
+  const auto map = ByKey(lines);
+  EXPECT_EQ(map.at("2026-02-14"), "makeup\t春节");
+  EXPECT_EQ(map.at("2026-02-16"), "holiday\t春节");
+  EXPECT_EQ(map.at("2026-02-20"), "bridge\t春节");
+  EXPECT_EQ(map.at("2026-02-21"), "restday\t");
+  EXPECT_EQ(map.at("2009-10-03"), "holiday\t中秋节、国庆节");
+  EXPECT_EQ(map.at("2024-02-09"), "workday\t");
+}
+
 }  // namespace

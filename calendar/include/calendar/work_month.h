@@ -1,0 +1,172 @@
+// One month of the work calendar (work_calendar.h) with the hours recorded in
+// it: what the work-calendar dialog shows, computed without any widget, and
+// the tooltip text of the main window's holiday label.
+//
+// Overtime is classed by the kind of the day it was worked on, as the Labour
+// Law pays it (第四十四条): 3 times the hourly rate on a statutory holiday,
+// 2 times on a rest day or bridge day, 1.5 times on a working day or make-up
+// day. The recorded category (G1, G2, G3) says what the user meant; where it
+// disagrees with the day's kind (G1 on a statutory holiday, say), the month
+// carries a warning. The law limits overtime to 36 hours a month (第四十一条).
+//
+// All texts are GBK.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "calendar/work_calendar.h"
+#include "values/dates.h"
+#include "values/text.h"
+
+namespace calendar {
+
+// The categories of recorded hours, in the order of the record file's fields
+// (records::EntryCategory has the same order).
+enum class HourCategory : uint8_t { G1, G2, G3, PersonalLeave, SickLeave };
+inline constexpr int kHourCategoryCount = 5;
+
+// "G1", "G2", "G3", "事假旷工", "病假".
+values::Text HourCategoryName(HourCategory category);
+
+// The overtime classes of the law.
+enum class OvertimeClass : uint8_t {
+  Working,    // 1.5x: a working day or a make-up day
+  Rest,       // 2x: a rest day or a bridge day
+  Statutory,  // 3x: a statutory holiday
+};
+
+[[nodiscard]] OvertimeClass OvertimeClassOf(DayKind kind);
+// 1.5, 2 or 3.
+[[nodiscard]] double PayFactor(OvertimeClass overtimeClass);
+// The overtime category that fits a day of that kind: G1 on working and
+// make-up days, G2 on rest and bridge days, G3 on statutory holidays.
+[[nodiscard]] HourCategory OvertimeCategoryFor(DayKind kind);
+
+// The legal limit of overtime in a month, in hours.
+inline constexpr double kMonthlyOvertimeLimit = 36;
+
+// One recorded entry whose date is known.
+struct RecordedHours {
+  values::DateTime date;  // only the day counts
+  HourCategory category;
+  double hours;
+};
+
+// Hours by category.
+struct CategoryHours {
+  double g1 = 0;
+  double g2 = 0;
+  double g3 = 0;
+  double personalLeave = 0;
+  double sickLeave = 0;
+
+  [[nodiscard]] double Of(HourCategory category) const;
+  [[nodiscard]] double& Of(HourCategory category);
+  // G1 + G2 + G3.
+  [[nodiscard]] double Overtime() const { return g1 + g2 + g3; }
+};
+
+// Days by kind.
+struct DayKindCounts {
+  int32_t workday = 0;
+  int32_t restDay = 0;
+  int32_t holiday = 0;  // days: a day of two festivals counts once
+  int32_t bridge = 0;
+  int32_t makeUp = 0;
+
+  [[nodiscard]] int32_t Of(DayKind kind) const;
+  [[nodiscard]] int32_t& Of(DayKind kind);
+};
+
+// An amount (hours or pay) for each overtime class.
+struct ClassAmounts {
+  double working = 0;    // 1.5x
+  double rest = 0;       // 2x
+  double statutory = 0;  // 3x
+
+  [[nodiscard]] double Of(OvertimeClass overtimeClass) const;
+  [[nodiscard]] double& Of(OvertimeClass overtimeClass);
+  [[nodiscard]] double Total() const { return working + rest + statutory; }
+};
+
+// One day of the month, as a cell of the grid shows it.
+struct WorkMonthDay {
+  int32_t day = 0;      // 1 to 31
+  int32_t weekday = 0;  // 1 = Monday ... 7 = Sunday: the column of a grid that starts on Monday
+  WorkDay work;
+  values::Text lunarText;  // LunarDayText of the day
+  // The kind's short word: the festivals' names (FestivalNames) on a statutory
+  // holiday, "休" on a rest or bridge day, "班" on a make-up day, empty on a
+  // working day.
+  values::Text word;
+  // The text of the day's grid cell: the day number, the lunar text and the
+  // word on separate lines ("16\n廿九\n春节"); without the word's line on a
+  // working day ("24\n初八").
+  values::Text cellText;
+  CategoryHours hours;  // recorded on this day
+};
+
+// An overtime entry whose category does not fit its day.
+struct CategoryWarning {
+  int32_t day = 0;
+  HourCategory recorded = HourCategory::G1;
+  double hours = 0;
+  WorkDay work;
+  HourCategory fitting = HourCategory::G1;  // OvertimeCategoryFor(work.kind)
+  // "2月17日是法定节假日（春节），记录的G1 3小时应记为G3"
+  values::Text line;
+};
+
+struct WorkMonth {
+  int32_t year = 0;
+  int32_t month = 0;
+  values::Text title;  // "2026年2月"
+  bool arrangementPublished = false;
+  std::vector<WorkMonthDay> days;  // day 1 first
+  DayKindCounts dayCounts;
+  CategoryHours hours;         // recorded in the month
+  ClassAmounts overtimeHours;  // the G1, G2 and G3 hours by the class of their day
+  double overtime = 0;         // hours.Overtime(), to compare with the limit
+  bool overLimit = false;      // overtime > kMonthlyOvertimeLimit
+  std::optional<double> hourlyRate;
+  std::optional<ClassAmounts> pay;        // with a rate: rate × hours × factor for each class
+  std::vector<CategoryWarning> warnings;  // by day; within a day in the order given
+  // The summary beneath the grid, lines separated by "\n": the day counts, the
+  // recorded hours, the overtime by class, the pay (or how to get a rate), the
+  // limit, and for a year without a published arrangement a note saying so.
+  values::Text summaryText;
+  // The warnings' lines separated by "\n"; empty without warnings.
+  values::Text warningText;
+};
+
+// The month `month` of `year` with the entries that fall in it (others are
+// ignored) and, when results have been shown, the hourly rate. std::nullopt for
+// a month outside 2000-01 to 2048-12.
+[[nodiscard]] std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
+                                                          std::span<const RecordedHours> entries,
+                                                          std::optional<double> hourlyRate);
+
+// The lunar text of a day for a calendar cell: the name of the solar term that
+// begins on it ("清明"); else on the first day of a lunar month the month's
+// name ("正月", "二月", …, "十月", "冬月", "腊月", a leap month "闰四月"); else
+// the lunar day ("初二" … "初十", "十一" … "二十", "廿一" … "廿九", "三十").
+// Empty outside 1901-02-19 to 2048-12-31.
+[[nodiscard]] values::Text LunarDayText(values::DateTime date);
+
+// The tooltip of the main window's holiday label for the month holding `date`:
+// its statutory days and make-up days under the regulation in force for the
+// year, then a line that Ctrl+L opens the work calendar. For February 2026:
+//   按现行规定：2月16日—19日 春节；2月14日、28日 调休上班
+//   按 Ctrl+L 打开工作日历
+// "按现行规定" from 2025, "按当年规定" before. Consecutive days of a festival
+// form one run ("10月1日—3日 国庆节"), festivals in the order of their first
+// day; make-up days are listed one by one. A month without statutory days says
+// "本月没有法定节假日". A year without a published arrangement adds the line
+// "2027年的调休安排尚未公布" (after 2026) or "2003年的调休安排未收录" (before
+// 2004). Outside 2000 to 2048 the first line is "工作日历只含2000年至2048年".
+[[nodiscard]] values::Text WorkCalendarTooltip(values::DateTime date);
+
+}  // namespace calendar

@@ -1,0 +1,440 @@
+#include "calendar/work_month.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "calendar/lunar_calendar.h"
+#include "values/gbk.h"
+#include "values/numbers.h"
+
+namespace calendar {
+namespace {
+
+using namespace values::literals;
+
+using values::JoinText;
+using values::NumberToText;
+using values::Text;
+
+constexpr DayKind kKindsShown[] = {DayKind::Holiday, DayKind::Bridge, DayKind::MakeUp,
+                                   DayKind::RestDay, DayKind::Workday};
+constexpr OvertimeClass kClassesShown[] = {OvertimeClass::Statutory, OvertimeClass::Rest,
+                                           OvertimeClass::Working};
+
+Text LunarDayName(int32_t day) {
+  static const Text names[30] = {"初一"_gbk, "初二"_gbk, "初三"_gbk, "初四"_gbk, "初五"_gbk,
+                                 "初六"_gbk, "初七"_gbk, "初八"_gbk, "初九"_gbk, "初十"_gbk,
+                                 "十一"_gbk, "十二"_gbk, "十三"_gbk, "十四"_gbk, "十五"_gbk,
+                                 "十六"_gbk, "十七"_gbk, "十八"_gbk, "十九"_gbk, "二十"_gbk,
+                                 "廿一"_gbk, "廿二"_gbk, "廿三"_gbk, "廿四"_gbk, "廿五"_gbk,
+                                 "廿六"_gbk, "廿七"_gbk, "廿八"_gbk, "廿九"_gbk, "三十"_gbk};
+  return names[day - 1];
+}
+
+Text LunarMonthName(int32_t month, bool leap) {
+  static const Text names[12] = {"正月"_gbk, "二月"_gbk, "三月"_gbk, "四月"_gbk,
+                                 "五月"_gbk, "六月"_gbk, "七月"_gbk, "八月"_gbk,
+                                 "九月"_gbk, "十月"_gbk, "冬月"_gbk, "腊月"_gbk};
+  static const Text leapMark = "闰"_gbk;
+  return leap ? JoinText(leapMark, names[month - 1]) : names[month - 1];
+}
+
+Text SolarTermName(int32_t term) {
+  static const Text names[24] = {"立春"_gbk, "雨水"_gbk, "惊蛰"_gbk, "春分"_gbk, "清明"_gbk,
+                                 "谷雨"_gbk, "立夏"_gbk, "小满"_gbk, "芒种"_gbk, "夏至"_gbk,
+                                 "小暑"_gbk, "大暑"_gbk, "立秋"_gbk, "处暑"_gbk, "白露"_gbk,
+                                 "秋分"_gbk, "寒露"_gbk, "霜降"_gbk, "立冬"_gbk, "小雪"_gbk,
+                                 "大雪"_gbk, "冬至"_gbk, "小寒"_gbk, "大寒"_gbk};
+  return names[term - 1];
+}
+
+// "2月" and "16日".
+Text MonthText(int32_t month) {
+  static const Text suffix = "月"_gbk;
+  return JoinText(NumberToText(month), suffix);
+}
+Text DayText(int32_t day) {
+  static const Text suffix = "日"_gbk;
+  return JoinText(NumberToText(day), suffix);
+}
+
+// The short word of a day's kind in a grid cell.
+Text KindWord(const WorkDay& day) {
+  static const Text rest = "休"_gbk;
+  static const Text work = "班"_gbk;
+  switch (day.kind) {
+    case DayKind::Holiday:
+      return FestivalNames(day.festivals);
+    case DayKind::RestDay:
+    case DayKind::Bridge:
+      return rest;
+    case DayKind::MakeUp:
+      return work;
+    case DayKind::Workday:
+      break;
+  }
+  return {};
+}
+
+// "法定节假日（春节）", "休息日".
+Text KindWithFestivals(const WorkDay& day) {
+  static const Text open = "（"_gbk;
+  static const Text close = "）"_gbk;
+  if (day.festivals.Empty()) return DayKindName(day.kind);
+  return JoinText(DayKindName(day.kind), open, FestivalNames(day.festivals), close);
+}
+
+Text WarningLine(int32_t month, const CategoryWarning& w) {
+  static const Text is = "是"_gbk;
+  static const Text recorded = "，记录的"_gbk;
+  static const Text hours = "小时应记为"_gbk;
+  static const Text space = " ";
+  return JoinText(MonthText(month), DayText(w.day), is, KindWithFestivals(w.work), recorded,
+                  HourCategoryName(w.recorded), space, NumberToText(w.hours), hours,
+                  HourCategoryName(w.fitting));
+}
+
+Text ClassLabel(OvertimeClass overtimeClass) {
+  static const Text labels[3] = {"1.5倍（工作日、调休上班日）"_gbk, "2倍（休息日、调休休息日）"_gbk,
+                                 "3倍（法定节假日）"_gbk};
+  return labels[static_cast<int>(overtimeClass)];
+}
+Text ClassFactorText(OvertimeClass overtimeClass) {
+  static const Text factors[3] = {"1.5倍"_gbk, "2倍"_gbk, "3倍"_gbk};
+  return factors[static_cast<int>(overtimeClass)];
+}
+
+// The note of a year without a published arrangement, or empty.
+Text ArrangementNote(int32_t year, bool forTooltip) {
+  if (IsArrangementPublished(year)) return {};
+  static const Text notYet = "年的调休安排尚未公布"_gbk;
+  static const Text notIncluded = "年的调休安排未收录"_gbk;
+  static const Text onlyStatutory = "，只按法定节假日和周末计"_gbk;
+  return JoinText(NumberToText(year), year > kLastArrangementYear ? notYet : notIncluded,
+                  forTooltip ? Text() : onlyStatutory);
+}
+
+Text Summary(const WorkMonth& m) {
+  static const Text newline = "\n";
+  static const Text comma = "，"_gbk;
+  static const Text space = " ";
+  static const Text daysUnit = "天"_gbk;
+  static const Text hoursUnit = "小时"_gbk;
+  static const Text countsTitle = "本月："_gbk;
+  static const Text hoursTitle = "已记录："_gbk;
+  static const Text classTitle = "加班按当天："_gbk;
+  static const Text payTitle = "加班工资（时薪 "_gbk;
+  static const Text payTitleEnd = "）："_gbk;
+  static const Text payTotal = "合计 "_gbk;
+  static const Text noRate = "加班工资：先按“结果输出”得出时薪"_gbk;
+  static const Text limitTitle = "法定上限：每月加班不超过"_gbk;
+  static const Text limitMiddle = "小时；本月记录的加班"_gbk;
+  static const Text within = "小时，未超出"_gbk;
+  static const Text beyond = "小时，超出"_gbk;
+
+  Text text = countsTitle;
+  for (DayKind kind : kKindsShown) {
+    if (kind != kKindsShown[0]) text += comma;
+    text += JoinText(DayKindName(kind), NumberToText(m.dayCounts.Of(kind)), daysUnit);
+  }
+  text += JoinText(newline, hoursTitle);
+  for (int i = 0; i < kHourCategoryCount; ++i) {
+    const auto category = static_cast<HourCategory>(i);
+    if (i > 0) text += comma;
+    text +=
+        JoinText(HourCategoryName(category), space, NumberToText(m.hours.Of(category)), hoursUnit);
+  }
+  text += JoinText(newline, classTitle);
+  for (OvertimeClass c : kClassesShown) {
+    if (c != kClassesShown[0]) text += comma;
+    text += JoinText(ClassLabel(c), NumberToText(m.overtimeHours.Of(c)), hoursUnit);
+  }
+  text += newline;
+  if (m.pay && m.hourlyRate) {
+    text += JoinText(payTitle, NumberToText(*m.hourlyRate), payTitleEnd);
+    for (OvertimeClass c : kClassesShown) {
+      text += JoinText(ClassFactorText(c), space, NumberToText(m.pay->Of(c)), comma);
+    }
+    text += JoinText(payTotal, NumberToText(m.pay->Total()));
+  } else {
+    text += noRate;
+  }
+  text += JoinText(newline, limitTitle, NumberToText(kMonthlyOvertimeLimit), limitMiddle,
+                   NumberToText(m.overtime));
+  if (m.overLimit) {
+    text += JoinText(beyond, NumberToText(m.overtime - kMonthlyOvertimeLimit), hoursUnit);
+  } else {
+    text += within;
+  }
+  const Text note = ArrangementNote(m.year, false);
+  if (!note.empty()) text += JoinText(newline, note);
+  return text;
+}
+
+bool InCalendar(int32_t year, int32_t month) {
+  return year >= kFirstWorkCalendarYear && year <= kLastWorkCalendarYear && month >= 1 &&
+         month <= 12;
+}
+
+}  // namespace
+
+values::Text HourCategoryName(HourCategory category) {
+  static const Text names[kHourCategoryCount] = {"G1", "G2", "G3", "事假旷工"_gbk, "病假"_gbk};
+  return names[static_cast<int>(category)];
+}
+
+OvertimeClass OvertimeClassOf(DayKind kind) {
+  switch (kind) {
+    case DayKind::Holiday:
+      return OvertimeClass::Statutory;
+    case DayKind::RestDay:
+    case DayKind::Bridge:
+      return OvertimeClass::Rest;
+    case DayKind::Workday:
+    case DayKind::MakeUp:
+      break;
+  }
+  return OvertimeClass::Working;
+}
+
+double PayFactor(OvertimeClass overtimeClass) {
+  switch (overtimeClass) {
+    case OvertimeClass::Statutory:
+      return 3;
+    case OvertimeClass::Rest:
+      return 2;
+    case OvertimeClass::Working:
+      break;
+  }
+  return 1.5;
+}
+
+HourCategory OvertimeCategoryFor(DayKind kind) {
+  switch (OvertimeClassOf(kind)) {
+    case OvertimeClass::Statutory:
+      return HourCategory::G3;
+    case OvertimeClass::Rest:
+      return HourCategory::G2;
+    case OvertimeClass::Working:
+      break;
+  }
+  return HourCategory::G1;
+}
+
+double CategoryHours::Of(HourCategory category) const {
+  return const_cast<CategoryHours*>(this)->Of(category);
+}
+double& CategoryHours::Of(HourCategory category) {
+  switch (category) {
+    case HourCategory::G1:
+      return g1;
+    case HourCategory::G2:
+      return g2;
+    case HourCategory::G3:
+      return g3;
+    case HourCategory::PersonalLeave:
+      return personalLeave;
+    case HourCategory::SickLeave:
+      break;
+  }
+  return sickLeave;
+}
+
+int32_t DayKindCounts::Of(DayKind kind) const {
+  return const_cast<DayKindCounts*>(this)->Of(kind);
+}
+int32_t& DayKindCounts::Of(DayKind kind) {
+  switch (kind) {
+    case DayKind::RestDay:
+      return restDay;
+    case DayKind::Holiday:
+      return holiday;
+    case DayKind::Bridge:
+      return bridge;
+    case DayKind::MakeUp:
+      return makeUp;
+    case DayKind::Workday:
+      break;
+  }
+  return workday;
+}
+
+double ClassAmounts::Of(OvertimeClass overtimeClass) const {
+  return const_cast<ClassAmounts*>(this)->Of(overtimeClass);
+}
+double& ClassAmounts::Of(OvertimeClass overtimeClass) {
+  switch (overtimeClass) {
+    case OvertimeClass::Rest:
+      return rest;
+    case OvertimeClass::Statutory:
+      return statutory;
+    case OvertimeClass::Working:
+      break;
+  }
+  return working;
+}
+
+values::Text LunarDayText(values::DateTime date) {
+  int32_t year = 0, month = 0, day = 0, term = 0;
+  bool leap = false;
+  if (!LunarCalendar::LunarDateOf(date, year, month, day, leap)) return {};
+  LunarCalendar::SolarTermOfLunarDate(year, month, day, leap, term);
+  if (term != 0) return SolarTermName(term);
+  if (day == 1) return LunarMonthName(month, leap);
+  return LunarDayName(day);
+}
+
+std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
+                                            std::span<const RecordedHours> entries,
+                                            std::optional<double> hourlyRate) {
+  if (!InCalendar(year, month)) return std::nullopt;
+  static const Text yearSuffix = "年"_gbk;
+
+  WorkMonth m;
+  m.year = year;
+  m.month = month;
+  m.title = JoinText(NumberToText(year), yearSuffix, MonthText(month));
+  m.arrangementPublished = IsArrangementPublished(year);
+  m.hourlyRate = hourlyRate;
+
+  const int32_t length = values::DaysInMonth(year, month);
+  m.days.reserve(length);
+  for (int32_t d = 1; d <= length; ++d) {
+    const values::DateTime date = values::MakeDate(year, month, d);
+    WorkMonthDay cell;
+    cell.day = d;
+    const int32_t sundayFirst = values::DayOfWeek(date);  // 1 = Sunday ... 7 = Saturday
+    cell.weekday = sundayFirst == 1 ? 7 : sundayFirst - 1;
+    cell.work = WorkDayOf(year, month, d).value();
+    cell.lunarText = LunarDayText(date);
+    cell.word = KindWord(cell.work);
+    cell.cellText = JoinText(NumberToText(d), "\n", cell.lunarText);
+    if (!cell.word.empty()) cell.cellText += JoinText("\n", cell.word);
+    ++m.dayCounts.Of(cell.work.kind);
+    m.days.push_back(std::move(cell));
+  }
+
+  for (const RecordedHours& entry : entries) {
+    if (values::YearOf(entry.date) != year || values::MonthOf(entry.date) != month) continue;
+    WorkMonthDay& cell = m.days[values::DayOf(entry.date) - 1];
+    cell.hours.Of(entry.category) += entry.hours;
+    m.hours.Of(entry.category) += entry.hours;
+    const bool overtime = entry.category == HourCategory::G1 ||
+                          entry.category == HourCategory::G2 || entry.category == HourCategory::G3;
+    if (!overtime) continue;
+    m.overtimeHours.Of(OvertimeClassOf(cell.work.kind)) += entry.hours;
+    const HourCategory fitting = OvertimeCategoryFor(cell.work.kind);
+    if (entry.category != fitting) {
+      CategoryWarning warning;
+      warning.day = cell.day;
+      warning.recorded = entry.category;
+      warning.hours = entry.hours;
+      warning.work = cell.work;
+      warning.fitting = fitting;
+      warning.line = WarningLine(month, warning);
+      m.warnings.push_back(std::move(warning));
+    }
+  }
+  std::stable_sort(
+      m.warnings.begin(), m.warnings.end(),
+      [](const CategoryWarning& a, const CategoryWarning& b) { return a.day < b.day; });
+
+  m.overtime = m.hours.Overtime();
+  m.overLimit = m.overtime > kMonthlyOvertimeLimit;
+  if (hourlyRate) {
+    ClassAmounts pay;
+    for (OvertimeClass c : kClassesShown) {
+      pay.Of(c) = *hourlyRate * m.overtimeHours.Of(c) * PayFactor(c);
+    }
+    m.pay = pay;
+  }
+  m.summaryText = Summary(m);
+  for (const CategoryWarning& w : m.warnings) {
+    if (!m.warningText.empty()) m.warningText += '\n';
+    m.warningText += w.line;
+  }
+  return m;
+}
+
+values::Text WorkCalendarTooltip(values::DateTime date) {
+  static const Text newline = "\n";
+  static const Text current = "按现行规定："_gbk;
+  static const Text ofTheYear = "按当年规定："_gbk;
+  static const Text none = "本月没有法定节假日"_gbk;
+  static const Text separator = "；"_gbk;
+  static const Text listSeparator = "、"_gbk;
+  static const Text runDash = "—"_gbk;
+  static const Text space = " ";
+  static const Text makeUp = "调休上班"_gbk;
+  static const Text outside = "工作日历只含2000年至2048年"_gbk;
+  static const Text shortcut = "按 Ctrl+L 打开工作日历"_gbk;
+
+  const int32_t year = values::YearOf(date);
+  const int32_t month = values::MonthOf(date);
+  if (!InCalendar(year, month)) return JoinText(outside, newline, shortcut);
+
+  const int32_t length = values::DaysInMonth(year, month);
+  std::vector<WorkDay> days;
+  days.reserve(length);
+  for (int32_t d = 1; d <= length; ++d) days.push_back(WorkDayOf(year, month, d).value());
+
+  // "2月16日—19日" for the days of the month on which `has` holds: runs of
+  // consecutive days, the month named once.
+  auto runs = [&](auto has) {
+    Text text;
+    for (int32_t d = 1; d <= length; ++d) {
+      if (!has(days[d - 1])) continue;
+      int32_t end = d;
+      while (end < length && has(days[end])) ++end;
+      text += text.empty() ? JoinText(MonthText(month), DayText(d))
+                           : JoinText(listSeparator, DayText(d));
+      if (end > d) text += JoinText(runDash, DayText(end));
+      d = end;
+    }
+    return text;
+  };
+
+  // Festivals in the order of their first statutory day in the month.
+  std::vector<std::pair<int32_t, Festival>> festivals;
+  for (int i = 0; i < kFestivalCount; ++i) {
+    const auto festival = static_cast<Festival>(i);
+    for (int32_t d = 1; d <= length; ++d) {
+      const WorkDay& day = days[d - 1];
+      if (day.kind == DayKind::Holiday && day.festivals.Contains(festival)) {
+        festivals.emplace_back(d, festival);
+        break;
+      }
+    }
+  }
+  std::sort(festivals.begin(), festivals.end());
+
+  std::vector<Text> parts;
+  for (const auto& [first, festival] : festivals) {
+    const Festival f = festival;
+    parts.push_back(JoinText(runs([f](const WorkDay& day) {
+                               return day.kind == DayKind::Holiday && day.festivals.Contains(f);
+                             }),
+                             space, FestivalName(f)));
+  }
+  if (parts.empty()) parts.push_back(none);
+  Text makeUpDays;
+  for (int32_t d = 1; d <= length; ++d) {
+    if (days[d - 1].kind != DayKind::MakeUp) continue;
+    makeUpDays += makeUpDays.empty() ? JoinText(MonthText(month), DayText(d))
+                                     : JoinText(listSeparator, DayText(d));
+  }
+  if (!makeUpDays.empty()) parts.push_back(JoinText(makeUpDays, space, makeUp));
+
+  Text text = year >= kCurrentRegulationYear ? current : ofTheYear;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += separator;
+    text += parts[i];
+  }
+  const Text note = ArrangementNote(year, true);
+  if (!note.empty()) text += JoinText(newline, note);
+  text += JoinText(newline, shortcut);
+  return text;
+}
+
+}  // namespace calendar

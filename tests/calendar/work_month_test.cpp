@@ -1,0 +1,239 @@
+#include "calendar/work_month.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "values/dates.h"
+#include "values/gbk.h"
+
+namespace calendar {
+namespace {
+
+std::string U(const values::Text& gbk) {
+  return values::GbkToUtf8(gbk);
+}
+
+// February 2026: 春节 2-16 to 2-19 statutory, 2-20 and 2-23 bridge days, 2-14
+// and 2-28 worked; entries on days of every kind, three in a category that
+// does not fit the day, one of leave, one of another month.
+const std::vector<RecordedHours> kFebruary2026 = {
+    {values::MakeDate(2026, 2, 21), HourCategory::G3, 5},                // rest day: G2
+    {values::MakeDate(2026, 2, 14), HourCategory::G1, 2},                // make-up day
+    {values::MakeDate(2026, 2, 17), HourCategory::G1, 3},                // statutory: G3
+    {values::MakeDateTime(2026, 2, 18, 20, 0, 0), HourCategory::G3, 8},  // in the evening
+    {values::MakeDate(2026, 2, 20), HourCategory::G2, 4},                // bridge day
+    {values::MakeDate(2026, 2, 24), HourCategory::G1, 1.5},              // working day
+    {values::MakeDate(2026, 2, 25), HourCategory::PersonalLeave, 8},
+    {values::MakeDate(2026, 2, 28), HourCategory::G2, 2},  // make-up day: G1
+    {values::MakeDate(2026, 3, 1), HourCategory::G1, 10},  // another month
+};
+
+TEST(WorkMonthTest, FebruaryOf2026WithEntries) {
+  const std::optional<WorkMonth> m = SummarizeWorkMonth(2026, 2, kFebruary2026, 30.0);
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(U(m->title), "2026年2月");
+  EXPECT_TRUE(m->arrangementPublished);
+
+  EXPECT_EQ(m->dayCounts.holiday, 4);
+  EXPECT_EQ(m->dayCounts.bridge, 2);
+  EXPECT_EQ(m->dayCounts.makeUp, 2);
+  EXPECT_EQ(m->dayCounts.restDay, 6);
+  EXPECT_EQ(m->dayCounts.workday, 14);
+
+  EXPECT_DOUBLE_EQ(m->hours.g1, 6.5);
+  EXPECT_DOUBLE_EQ(m->hours.g2, 6);
+  EXPECT_DOUBLE_EQ(m->hours.g3, 13);
+  EXPECT_DOUBLE_EQ(m->hours.personalLeave, 8);
+  EXPECT_DOUBLE_EQ(m->hours.sickLeave, 0);
+  // By the day's kind, not by the category recorded.
+  EXPECT_DOUBLE_EQ(m->overtimeHours.statutory, 11);
+  EXPECT_DOUBLE_EQ(m->overtimeHours.rest, 9);
+  EXPECT_DOUBLE_EQ(m->overtimeHours.working, 5.5);
+  EXPECT_DOUBLE_EQ(m->overtime, 25.5);
+  EXPECT_FALSE(m->overLimit);
+  ASSERT_TRUE(m->pay.has_value());
+  EXPECT_DOUBLE_EQ(m->pay->statutory, 990);
+  EXPECT_DOUBLE_EQ(m->pay->rest, 540);
+  EXPECT_DOUBLE_EQ(m->pay->working, 247.5);
+  EXPECT_DOUBLE_EQ(m->pay->Total(), 1777.5);
+
+  EXPECT_EQ(U(m->summaryText),
+            "本月：法定节假日4天，调休休息日2天，调休上班日2天，休息日6天，工作日14天\n"
+            "已记录：G1 6.5小时，G2 6小时，G3 13小时，事假旷工 8小时，病假 0小时\n"
+            "加班按当天：3倍（法定节假日）11小时，2倍（休息日、调休休息日）9小时，"
+            "1.5倍（工作日、调休上班日）5.5小时\n"
+            "加班工资（时薪 30）：3倍 990，2倍 540，1.5倍 247.5，合计 1777.5\n"
+            "法定上限：每月加班不超过36小时；本月记录的加班25.5小时，未超出");
+
+  // One warning per overtime entry in a category that does not fit its day,
+  // by day.
+  ASSERT_EQ(m->warnings.size(), 3u);
+  EXPECT_EQ(m->warnings[0].day, 17);
+  EXPECT_EQ(m->warnings[0].recorded, HourCategory::G1);
+  EXPECT_EQ(m->warnings[0].fitting, HourCategory::G3);
+  EXPECT_EQ(m->warnings[1].fitting, HourCategory::G2);
+  EXPECT_EQ(m->warnings[2].fitting, HourCategory::G1);
+  EXPECT_EQ(U(m->warningText),
+            "2月17日是法定节假日（春节），记录的G1 3小时应记为G3\n"
+            "2月21日是休息日，记录的G3 5小时应记为G2\n"
+            "2月28日是调休上班日（春节），记录的G2 2小时应记为G1");
+}
+
+TEST(WorkMonthTest, CellsOfTheGrid) {
+  const std::optional<WorkMonth> m = SummarizeWorkMonth(2026, 2, kFebruary2026, std::nullopt);
+  ASSERT_TRUE(m.has_value());
+  ASSERT_EQ(m->days.size(), 28u);
+  struct Case {
+    int32_t day;
+    int32_t weekday;
+    DayKind kind;
+    const char* lunar;
+    const char* word;
+  } cases[] = {
+      {1, 7, DayKind::RestDay, "十四", "休"},     // a Sunday: the last column
+      {2, 1, DayKind::Workday, "十五", ""},       // a Monday
+      {4, 3, DayKind::Workday, "立春", ""},       // a solar term begins
+      {14, 6, DayKind::MakeUp, "廿七", "班"},     // a Saturday worked
+      {16, 1, DayKind::Holiday, "廿九", "春节"},  // 除夕: the twelfth month has 29 days
+      {17, 2, DayKind::Holiday, "正月", "春节"},  // the first day of the first month
+      {20, 5, DayKind::Bridge, "初四", "休"},     // a Friday given off
+      {22, 7, DayKind::RestDay, "初六", "休"},    // a Sunday inside the block
+  };
+  for (const Case& c : cases) {
+    const WorkMonthDay& day = m->days[c.day - 1];
+    EXPECT_EQ(day.day, c.day);
+    EXPECT_EQ(day.weekday, c.weekday) << c.day;
+    EXPECT_EQ(day.work.kind, c.kind) << c.day;
+    EXPECT_EQ(U(day.lunarText), c.lunar) << c.day;
+    EXPECT_EQ(U(day.word), c.word) << c.day;
+  }
+  EXPECT_EQ(U(m->days[15].cellText), "16\n廿九\n春节");
+  EXPECT_EQ(U(m->days[13].cellText), "14\n廿七\n班");
+  EXPECT_EQ(U(m->days[23].cellText), "24\n初八");
+  EXPECT_DOUBLE_EQ(m->days[17].hours.g3, 8);  // 2-18, recorded at 20:00
+  EXPECT_DOUBLE_EQ(m->days[24].hours.personalLeave, 8);
+  EXPECT_DOUBLE_EQ(m->days[0].hours.Overtime(), 0);
+}
+
+TEST(WorkMonthTest, WithoutARateThePayWaitsForTheResults) {
+  const std::optional<WorkMonth> m = SummarizeWorkMonth(2026, 2, kFebruary2026, std::nullopt);
+  ASSERT_TRUE(m.has_value());
+  EXPECT_FALSE(m->pay.has_value());
+  EXPECT_NE(U(m->summaryText).find("\n加班工资：先按“结果输出”得出时薪\n"), std::string::npos);
+}
+
+TEST(WorkMonthTest, TheLimitOf36HoursAMonth) {
+  struct Case {
+    double hours;
+    bool over;
+    const char* line;
+  } cases[] = {
+      {36, false, "法定上限：每月加班不超过36小时；本月记录的加班36小时，未超出"},
+      {36.5, true, "法定上限：每月加班不超过36小时；本月记录的加班36.5小时，超出0.5小时"},
+  };
+  for (const Case& c : cases) {
+    // Overtime on two days of different kinds; leave does not count.
+    const std::vector<RecordedHours> entries = {
+        {values::MakeDate(2026, 3, 2), HourCategory::G1, c.hours - 10},
+        {values::MakeDate(2026, 3, 7), HourCategory::G2, 10},
+        {values::MakeDate(2026, 3, 9), HourCategory::SickLeave, 8},
+    };
+    const std::optional<WorkMonth> m = SummarizeWorkMonth(2026, 3, entries, 20.0);
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->overLimit, c.over) << c.hours;
+    EXPECT_TRUE(m->warnings.empty());
+    const std::string summary = U(m->summaryText);
+    EXPECT_EQ(summary.substr(summary.rfind('\n') + 1), c.line);
+  }
+}
+
+TEST(WorkMonthTest, DaysOfTwoFestivalsCountOnce) {
+  // 2009-10-03 was 国庆节 and 中秋节; G3 on it is one class of 3x.
+  const std::vector<RecordedHours> entries = {{values::MakeDate(2009, 10, 3), HourCategory::G3, 4}};
+  const std::optional<WorkMonth> m = SummarizeWorkMonth(2009, 10, entries, 10.0);
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->dayCounts.holiday, 3);
+  EXPECT_EQ(m->dayCounts.bridge, 4);
+  EXPECT_EQ(U(m->days[2].word), "中秋节、国庆节");
+  EXPECT_DOUBLE_EQ(m->pay->statutory, 120);
+  EXPECT_TRUE(m->warnings.empty());
+}
+
+TEST(WorkMonthTest, YearsWithoutAPublishedArrangement) {
+  const std::optional<WorkMonth> after = SummarizeWorkMonth(2027, 2, {}, std::nullopt);
+  ASSERT_TRUE(after.has_value());
+  EXPECT_FALSE(after->arrangementPublished);
+  EXPECT_EQ(after->dayCounts.holiday, 4);  // 除夕 and 初一 to 初三
+  EXPECT_EQ(after->dayCounts.bridge + after->dayCounts.makeUp, 0);
+  const std::string text = U(after->summaryText);
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1), "2027年的调休安排尚未公布，只按法定节假日和周末计");
+
+  const std::optional<WorkMonth> before = SummarizeWorkMonth(2003, 10, {}, std::nullopt);
+  ASSERT_TRUE(before.has_value());
+  const std::string note = U(before->summaryText);
+  EXPECT_EQ(note.substr(note.rfind('\n') + 1), "2003年的调休安排未收录，只按法定节假日和周末计");
+
+  EXPECT_FALSE(SummarizeWorkMonth(1999, 12, {}, std::nullopt).has_value());
+  EXPECT_FALSE(SummarizeWorkMonth(2049, 1, {}, std::nullopt).has_value());
+  EXPECT_FALSE(SummarizeWorkMonth(2026, 13, {}, std::nullopt).has_value());
+}
+
+TEST(WorkMonthTest, LunarDayTexts) {
+  struct Case {
+    int32_t y, m, d;
+    const char* text;
+  } cases[] = {
+      {2026, 2, 19, "初三"},    // the third day
+      {2026, 2, 27, "十一"},    // the eleventh
+      {2026, 3, 8, "二十"},     // the twentieth
+      {2026, 3, 9, "廿一"},     // the twenty-first
+      {2025, 1, 28, "廿九"},    // 除夕 of a 29-day twelfth month
+      {2024, 2, 9, "三十"},     // 除夕 of a 30-day twelfth month
+      {2024, 1, 11, "腊月"},    // the first day of the twelfth month
+      {2023, 12, 13, "冬月"},   // of the eleventh
+      {2023, 3, 22, "闰二月"},  // of the leap second month
+      {2020, 5, 23, "闰四月"},  // of the leap fourth month
+      {2024, 4, 4, "清明"},     // a solar term wins over the lunar day
+      {2024, 12, 21, "冬至"},   // the winter solstice
+      {1901, 2, 19, "雨水"},    // the first day of the calendar, 正月初一, is a term day
+      {1901, 2, 18, ""},        // before the lunar calendar
+      {2049, 1, 1, ""},         // after it
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(U(LunarDayText(values::MakeDate(c.y, c.m, c.d))), c.text)
+        << c.y << "-" << c.m << "-" << c.d;
+  }
+}
+
+TEST(WorkMonthTest, Tooltips) {
+  struct Case {
+    int32_t y, m;
+    const char* text;
+  } cases[] = {
+      {2026, 2, "按现行规定：2月16日—19日 春节；2月14日、28日 调休上班\n按 Ctrl+L 打开工作日历"},
+      {2026, 5, "按现行规定：5月1日—2日 劳动节；5月9日 调休上班\n按 Ctrl+L 打开工作日历"},
+      {2026, 9, "按现行规定：9月25日 中秋节；9月20日 调休上班\n按 Ctrl+L 打开工作日历"},
+      {2026, 3, "按现行规定：本月没有法定节假日\n按 Ctrl+L 打开工作日历"},
+      {2025, 9, "按现行规定：本月没有法定节假日；9月28日 调休上班\n按 Ctrl+L 打开工作日历"},
+      // Before 2025 the regulation of the year: 除夕 of 2023 was a working day.
+      {2023, 1,
+       "按当年规定：1月1日 元旦；1月22日—24日 春节；1月28日、29日 调休上班\n"
+       "按 Ctrl+L 打开工作日历"},
+      // Festivals in the order of their first day.
+      {2009, 10,
+       "按当年规定：10月1日—3日 国庆节；10月3日 中秋节；10月10日 调休上班\n"
+       "按 Ctrl+L 打开工作日历"},
+      {2027, 2, "按现行规定：2月5日—8日 春节\n2027年的调休安排尚未公布\n按 Ctrl+L 打开工作日历"},
+      {2001, 10, "按当年规定：10月1日—3日 国庆节\n2001年的调休安排未收录\n按 Ctrl+L 打开工作日历"},
+      {2049, 1, "工作日历只含2000年至2048年\n按 Ctrl+L 打开工作日历"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(U(WorkCalendarTooltip(values::MakeDate(c.y, c.m, 15))), c.text) << c.y << "-" << c.m;
+  }
+}
+
+}  // namespace
+}  // namespace calendar
