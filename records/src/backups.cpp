@@ -24,16 +24,6 @@ std::string StemOf(const std::string& entry) {
   return dot == std::string::npos ? entry : entry.substr(0, dot);
 }
 
-// "YYYYMMDD-HHMMSS" of a moment.
-std::string Moment(values::DateTime now) {
-  const int32_t second = values::SecondOfDay(now);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", values::YearOf(now),
-                values::MonthOf(now), values::DayOf(now), second / 3600, second / 60 % 60,
-                second % 60);
-  return text;
-}
-
 bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -135,7 +125,7 @@ bool KeepBackup(int dir_fd, const std::string& entry, const TargetFile& file,
 
   // The counter follows the newest backup of the same second, so that the
   // names keep the order in which the versions were kept.
-  const std::string prefix = StemOf(entry) + "-" + Moment(now) + "-";
+  const std::string prefix = StemOf(entry) + "-" + values::MomentStamp(now) + "-";
   const std::vector<BackupFile> before = ListBackups(dir_fd, entry);
   int counter = 1;
   if (!before.empty() && before.front().name.starts_with(prefix)) {
@@ -163,7 +153,7 @@ bool KeepBackup(int dir_fd, const std::string& entry, const TargetFile& file,
 }
 
 std::optional<std::string> SetAside(const TargetFile& file, values::DateTime now) {
-  const std::string name = file.entry + kSetAsideMark + Moment(now);
+  const std::string name = file.entry + kSetAsideMark + values::MomentStamp(now);
   int error = 0;
   if (!RenameFile(file.dir_fd, file.entry, file.dir_fd, name, error)) return std::nullopt;
   SyncDirectory(file.dir_fd);

@@ -28,6 +28,10 @@ std::optional<InjectedFault>& Fault() {
 bool Injected(DiskOperation operation) {
   std::optional<InjectedFault>& fault = Fault();
   if (!fault || fault->operation != operation || fault->times <= 0) return false;
+  if (fault->skip > 0) {
+    --fault->skip;
+    return false;
+  }
   errno = fault->error;
   if (--fault->times == 0) fault.reset();
   return true;

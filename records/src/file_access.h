@@ -131,13 +131,14 @@ void RemoveStaleTemporary(int dir_fd, const std::string& entry);
 // few times. False when every try failed.
 bool SyncDirectory(int dir_fd);
 
-// Test seam: the next `times` calls of one system operation fail with
-// `error` (an errno value) instead of being made. Tests only.
+// Test seam: after `skip` calls that are made, the next `times` calls of one
+// system operation fail with `error` (an errno value). Tests only.
 enum class DiskOperation { Open, Write, SyncFile, Rename, SyncDirectory, Link };
 struct InjectedFault {
   DiskOperation operation;
   int error;
   int times = 1;
+  int skip = 0;
 };
 void InjectFault(std::optional<InjectedFault> fault);
 

@@ -93,6 +93,8 @@ Text StoreFailureText(StoreFailure failure) {
       return "没有这条记录"_gbk;
     case StoreFailure::BadValue:
       return "数据不符合记录文件的格式"_gbk;
+    case StoreFailure::DoesNotOpen:
+      return "文件无法用当前密码打开"_gbk;
     case StoreFailure::FileFull:
       return "记录文件已达上限"_gbk;
     case StoreFailure::DiskFull:
@@ -466,30 +468,40 @@ std::optional<RecordStamp> OvertimeStore::ReadStamp() const {
 
 StoreResult OvertimeStore::AppendRecord(const std::vector<std::optional<FieldValue>>& values,
                                         const std::optional<RecordStamp>& stamp) {
+  return AppendRecords({NewRecord{values, stamp}});
+}
+
+StoreResult OvertimeStore::AppendRecords(const std::vector<NewRecord>& records) {
   if (!state_->current) return Failed(StoreFailure::NoCurrentFile);
   OpenFile& f = *state_->current;
-  std::vector<FieldValue> record;
-  record.reserve(f.body.fields().size());
-  for (size_t i = 0; i < f.body.fields().size(); ++i) {
-    const FieldDef& field = f.body.fields()[i];
-    if (i >= values.size() || !values[i]) {
-      record.push_back(EmptyValue(field));
-      continue;
-    }
-    const FieldValue& v = *values[i];
-    if (v.kind != field.kind) return Failed(StoreFailure::BadValue);
-    if (field.kind == FieldKind::Text) {
-      record.push_back(TextValue(v.text.substr(0, static_cast<size_t>(field.size))));
-    } else {
-      record.push_back(IntegerValue(v.integer));
+  const FieldList& fields = f.body.fields();
+  // Every value is checked before any record is added.
+  std::vector<std::vector<FieldValue>> rows;
+  rows.reserve(records.size());
+  for (const NewRecord& r : records) {
+    std::vector<FieldValue>& row = rows.emplace_back();
+    row.reserve(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const FieldDef& field = fields[i];
+      if (i >= r.values.size() || !r.values[i]) {
+        row.push_back(EmptyValue(field));
+        continue;
+      }
+      const FieldValue& v = *r.values[i];
+      if (v.kind != field.kind) return Failed(StoreFailure::BadValue);
+      if (field.kind == FieldKind::Text) {
+        row.push_back(TextValue(v.text.substr(0, static_cast<size_t>(field.size))));
+      } else {
+        row.push_back(IntegerValue(v.integer));
+      }
     }
   }
-  f.body.Append(record, stamp);
+  for (size_t i = 0; i < rows.size(); ++i) f.body.Append(rows[i], records[i].stamp);
   if (StoreResult saved = state_->Save(f.body, f.protection, f.key); !saved) {
-    f.body.RemoveLast();
+    for (size_t i = 0; i < rows.size(); ++i) f.body.RemoveLast();
     return saved;
   }
-  f.position = RecordCount();
+  f.position = std::max(RecordCount(), 1);
   return {};
 }
 
@@ -543,6 +555,29 @@ StoreResult OvertimeStore::SetStorePassword(std::string_view password) {
   return {};
 }
 
+StoreResult OvertimeStore::CreateStoreLike(std::string_view name) {
+  if (!state_->current) return Failed(StoreFailure::NoCurrentFile);
+  const OpenFile& f = *state_->current;
+  const std::optional<State::Target> target = state_->Prepare(name);
+  if (!target) return Failed(StoreFailure::BadValue);
+  if (FindEntry(target->dir_fd, target->name.entry)) return Failed(StoreFailure::BadValue);
+  const std::optional<format::Bytes> bytes =
+      format::SealFile(format::Body::Empty(f.body.fields()), f.protection, KeyBytes(f.key));
+  if (!bytes) return Failed(StoreFailure::FileFull);
+  const WriteStatus status = ReplaceFile(target->dir_fd, target->name.entry, *bytes);
+  return status.written ? StoreResult{} : FailureOfError(status.error);
+}
+
+StoreResult OvertimeStore::CopyTo(std::string_view name) {
+  if (!state_->current) return Failed(StoreFailure::NoCurrentFile);
+  const std::optional<State::Target> target = state_->Prepare(name);
+  if (!target) return Failed(StoreFailure::BadValue);
+  if (FindEntry(target->dir_fd, target->name.entry)) return Failed(StoreFailure::BadValue);
+  const WriteStatus status =
+      ReplaceFile(target->dir_fd, target->name.entry, state_->current->bytes);
+  return status.written ? StoreResult{} : FailureOfError(status.error);
+}
+
 void OvertimeStore::KeepBackups(bool on) {
   state_->keep_backups = on;
 }
@@ -566,7 +601,7 @@ StoreResult OvertimeStore::RestoreFrom(std::string_view name, std::string_view s
                                        std::string_view password, Replaced replaced) {
   if (state_->current) return Failed(StoreFailure::BadValue);
   // The source must open with the password; its bytes are what it held then.
-  if (!OpenStore(source, password)) return Failed(StoreFailure::BadValue);
+  if (!OpenStore(source, password)) return Failed(StoreFailure::DoesNotOpen);
   const format::Bytes bytes = state_->current->bytes;
   CloseStore();
 

@@ -1,6 +1,9 @@
 #include "records/record_book.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 
@@ -269,6 +272,12 @@ MonthTotals RecordBook::Totals(std::string_view monthText) {
 
 std::vector<Entry> RecordBook::Entries() {
   Open();
+  std::vector<Entry> entries = EntriesOfOpenFile();
+  store_->CloseStore();
+  return entries;
+}
+
+std::vector<Entry> RecordBook::EntriesOfOpenFile() {
   std::vector<Entry> entries;
   const int32_t count = store_->RecordCount();
   entries.reserve(static_cast<size_t>(count));
@@ -294,7 +303,6 @@ std::vector<Entry> RecordBook::Entries() {
     entries.push_back(std::move(entry));
     store_->SkipNext();
   }
-  store_->CloseStore();
   return entries;
 }
 
@@ -312,8 +320,157 @@ std::vector<BackupInfo> RecordBook::Backups() {
 }
 
 StoreResult RecordBook::Restore(const BackupInfo& backup) {
-  return store_->RestoreFrom(name_, backup.path, key_.bytes(),
-                             OvertimeStore::Replaced::KeptAsBackup);
+  return RestoreFromFile(backup.path);
+}
+
+StoreResult RecordBook::RestoreFromFile(const Text& path) {
+  return store_->RestoreFrom(name_, path, key_.bytes(), OvertimeStore::Replaced::KeptAsBackup);
+}
+
+StoreResult RecordBook::CopyTo(const Text& directory, Text& path) {
+  const Text stem = values::JoinText(directory, "/", "加班-备份-"_gbk, values::MomentStamp(values::CurrentDate()));
+  Open();
+  StoreResult copied{StoreFailure::NoCurrentFile};
+  // A copy never replaces a file: a second copy within the same second gets
+  // a number.
+  for (int n = 1; n < 10; ++n) {
+    const Text name = n == 1 ? stem : values::JoinText(stem, "-", values::NumberToText(n));
+    copied = store_->CopyTo(name);
+    if (copied) {
+      path = values::JoinText(name, ".edb");
+      break;
+    }
+    if (copied.failure != StoreFailure::BadValue) break;  // not a name taken
+  }
+  store_->CloseStore();
+  return copied;
+}
+
+Text RecordBook::ArchiveName(int32_t year) const {
+  return values::JoinText(file_.Directory(), "/", "加班-"_gbk, values::NumberToText(year));
+}
+
+std::vector<int32_t> RecordBook::ArchivedYears() {
+  std::vector<int32_t> years;
+  const std::string prefix = "加班-";
+  std::error_code error;
+  for (const auto& item : std::filesystem::directory_iterator(
+           values::GbkToUtf8(file_.Directory()), error)) {
+    const std::string name = item.path().filename().string();
+    if (name.size() != prefix.size() + 8 || !name.starts_with(prefix)) continue;
+    const std::string year = name.substr(prefix.size(), 4);
+    std::string extension = name.substr(prefix.size() + 4);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".edb" ||
+        !std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      continue;
+    }
+    years.push_back(std::stoi(year));
+  }
+  std::sort(years.begin(), years.end());
+  years.erase(std::unique(years.begin(), years.end()), years.end());
+  return years;
+}
+
+std::optional<std::vector<Entry>> RecordBook::ArchivedEntries(int32_t year) {
+  if (!store_->OpenStore(ArchiveName(year), key_.bytes())) return std::nullopt;
+  std::vector<Entry> entries = EntriesOfOpenFile();
+  store_->CloseStore();
+  return entries;
+}
+
+RecordBook::ArchiveResult RecordBook::ArchiveYearsBefore(int32_t currentYear) {
+  // The record file's entries of each earlier year, with their positions.
+  struct Moving {
+    int32_t position;  // 1-based
+    OvertimeStore::NewRecord record;
+  };
+  std::map<int32_t, std::vector<Moving>> byYear;
+  Open();
+  const int32_t count = store_->RecordCount();
+  const size_t columns = OvertimeSchema().size();
+  store_->GoToFirst();
+  for (int32_t position = 1; position <= count; ++position, store_->SkipNext()) {
+    const std::optional<RecordStamp> stamp = store_->ReadStamp();
+    if (!stamp) continue;
+    const int32_t year = values::YearOf(static_cast<values::DateTime>(stamp->day));
+    if (year >= currentYear) continue;
+    Moving moving{position, {{}, stamp}};
+    for (size_t c = 1; c <= columns; ++c) {
+      moving.record.values.push_back(store_->ReadField(static_cast<int>(c)));
+    }
+    byYear[year].push_back(std::move(moving));
+  }
+  ArchiveResult result;
+  if (byYear.empty()) {
+    store_->CloseStore();
+    return result;
+  }
+
+  // Every file of the directory is opened in turn without letting go of the
+  // directory's lock, so no other program comes between. Archives keep no
+  // backups of their own.
+  const auto fail = [&](StoreFailure failure) {
+    store_->CloseStore();
+    store_->KeepBackups(true);
+    result.failure = failure;
+    return result;
+  };
+  store_->KeepBackups(false);
+  for (const auto& [year, entries] : byYear) {
+    const Text archive = ArchiveName(year);
+    OpenResult opened = store_->OpenStore(archive, key_.bytes());
+    if (opened.outcome == OpenOutcome::Missing) {
+      if (const StoreResult created = store_->CreateStoreLike(archive); !created) {
+        return fail(created.failure);
+      }
+      opened = store_->OpenStore(archive, key_.bytes());
+    }
+    if (!opened) return fail(StoreFailure::DoesNotOpen);
+    // What the archive holds already is not added again.
+    std::vector<std::pair<std::vector<FieldValue>, std::optional<RecordStamp>>> present;
+    store_->GoToFirst();
+    for (int32_t n = store_->RecordCount(); n > 0; --n, store_->SkipNext()) {
+      std::vector<FieldValue> values;
+      for (size_t c = 1; c <= columns; ++c) values.push_back(store_->ReadField(static_cast<int>(c)));
+      present.emplace_back(std::move(values), store_->ReadStamp());
+    }
+    std::vector<OvertimeStore::NewRecord> adding;
+    for (const Moving& m : entries) {
+      std::vector<FieldValue> values;
+      for (const auto& v : m.record.values) values.push_back(*v);
+      const auto same = [&](const auto& p) { return p.first == values && p.second == m.record.stamp; };
+      if (std::none_of(present.begin(), present.end(), same)) adding.push_back(m.record);
+    }
+    if (!adding.empty()) {
+      if (const StoreResult added = store_->AppendRecords(adding); !added) {
+        return fail(added.failure);
+      }
+    }
+  }
+
+  // Only now does anything leave the record file, in one change.
+  store_->KeepBackups(true);
+  if (!store_->OpenStore(name_, key_.bytes())) return fail(StoreFailure::NoCurrentFile);
+  std::vector<int32_t> positions;
+  for (const auto& [year, entries] : byYear) {
+    for (const Moving& m : entries) positions.push_back(m.position);
+  }
+  std::sort(positions.begin(), positions.end());
+  store_->GoToFirst();
+  size_t next = 0;
+  for (int32_t position = 1; position <= count && next < positions.size();
+       ++position, store_->SkipNext()) {
+    if (position != positions[next]) continue;
+    ++next;
+    if (const StoreResult marked = store_->MarkDeleted(); !marked) return fail(marked.failure);
+  }
+  if (const StoreResult purged = store_->PurgeDeleted(); !purged) return fail(purged.failure);
+  store_->CloseStore();
+  for (const auto& [year, entries] : byYear) {
+    result.years.push_back({year, static_cast<int32_t>(entries.size())});
+  }
+  return result;
 }
 
 }  // namespace records

@@ -311,5 +311,103 @@ TEST_F(RecordBookTest, ARestoreCanBeUndone) {
   EXPECT_EQ(Keys(*book), (std::vector<std::string>{"3月1日", "3月2日", "3月3日"}));
 }
 
+// Archiving moves each earlier year's entries into its own file, written
+// before anything leaves the record file; this year's and unknown-year
+// entries stay, and the day keys mean this year's days again.
+TEST_F(RecordBookTest, ArchivingMovesEarlierYearsIntoFilesOfTheirOwn) {
+  fs::copy_file(fs::path(RECORDS_TEST_DATA) / "v1-unprotected.edb", FilePath());
+  RecordFile::Opened opened = File().Open(PasswordKey::FromTyped(""));
+  ASSERT_EQ(opened.status, RecordFile::OpenStatus::Opened);
+  RecordBook& book = *opened.book;  // 1月3日 and 10月1日 of unknown year
+  const struct {
+    int year, month, day;
+    const char* hours;
+  } entries[] = {{2024, 3, 7, "2"}, {2025, 3, 8, "3"}, {2026, 3, 9, "4"}, {2024, 12, 31, "5"}};
+  for (const auto& e : entries) {
+    ASSERT_EQ(Record(book, MakeDate(e.year, e.month, e.day), e.hours), RecordOutcome::Recorded);
+  }
+  // 3月7日 is taken by 2024 until it is archived.
+  EXPECT_EQ(Record(book, MakeDate(2026, 3, 7), "1"), RecordOutcome::AlreadyRecorded);
+
+  const RecordBook::ArchiveResult archived = book.ArchiveYearsBefore(2026);
+  ASSERT_TRUE(archived);
+  ASSERT_EQ(archived.years.size(), 2u);
+  EXPECT_EQ(archived.years[0].year, 2024);
+  EXPECT_EQ(archived.years[0].moved, 2);
+  EXPECT_EQ(archived.years[1].year, 2025);
+  EXPECT_EQ(archived.years[1].moved, 1);
+
+  EXPECT_EQ(Keys(book), (std::vector<std::string>{"1月3日", "10月1日", "3月9日"}));
+  EXPECT_EQ(book.ArchivedYears(), (std::vector<int32_t>{2024, 2025}));
+  const std::optional<std::vector<Entry>> of2024 = book.ArchivedEntries(2024);
+  ASSERT_TRUE(of2024);
+  ASSERT_EQ(of2024->size(), 2u);
+  EXPECT_EQ((*of2024)[1].date, MakeDate(2024, 12, 31));
+  EXPECT_EQ((*of2024)[1].hours, 5);
+  EXPECT_EQ(book.ArchivedEntries(2023), std::nullopt);
+  // The archive opens with the same password, as a record file of its own.
+  EXPECT_TRUE(OvertimeStore(kTestCost).OpenStore("加班-2025"_gbk));
+
+  EXPECT_EQ(Record(book, MakeDate(2026, 3, 7), "1"), RecordOutcome::Recorded);
+  EXPECT_EQ(book.Totals("3").hours, (std::array<int32_t, kCategoryCount>{5, 0, 0, 0, 0}));
+  // Nothing is left to archive.
+  const RecordBook::ArchiveResult again = book.ArchiveYearsBefore(2026);
+  EXPECT_TRUE(again);
+  EXPECT_TRUE(again.years.empty());
+}
+
+// An archive that stops halfway (here: the record file cannot be written
+// once the archive is) loses nothing, and the next attempt finishes it
+// without adding anything twice.
+TEST_F(RecordBookTest, AnArchiveThatStopsHalfwayLosesNothingAndFinishesLater) {
+  auto book = NewBook();
+  ASSERT_EQ(Record(*book, MakeDate(2024, 5, 1), "2"), RecordOutcome::Recorded);
+  ASSERT_EQ(Record(*book, MakeDate(2026, 5, 2), "3"), RecordOutcome::Recorded);
+  // The archive's creation and its records go through; the record file's
+  // change, the third rename, does not.
+  InjectFault(InjectedFault{DiskOperation::Rename, ENOSPC, 1, 2});
+  EXPECT_EQ(book->ArchiveYearsBefore(2026).failure, StoreFailure::DiskFull);
+  EXPECT_EQ(Keys(*book), (std::vector<std::string>{"5月1日", "5月2日"}));
+  ASSERT_EQ(book->ArchivedEntries(2024)->size(), 1u);
+
+  const RecordBook::ArchiveResult finished = book->ArchiveYearsBefore(2026);
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(finished.years.at(0).moved, 1);
+  EXPECT_EQ(Keys(*book), std::vector<std::string>{"5月2日"});
+  EXPECT_EQ(book->ArchivedEntries(2024)->size(), 1u);
+}
+
+// A copy of the protected file elsewhere, and a restore from such a file,
+// which keeps the file it replaces as a backup; a file of another password
+// is refused.
+TEST_F(RecordBookTest, ACopyElsewhereCanBeRestoredFrom) {
+  auto book = NewBook();
+  ASSERT_EQ(Record(*book, MakeDate(2026, 3, 1), "2"), RecordOutcome::Recorded);
+  fs::create_directory(dir_ / "copies");
+  Text path;
+  ASSERT_TRUE(book->CopyTo(values::Utf8ToGbk((dir_ / "copies").string()), path));
+  EXPECT_EQ(Utf8(path), (dir_ / "copies" / "加班-备份-20260307-100000.edb").string());
+  Text second;
+  ASSERT_TRUE(book->CopyTo(values::Utf8ToGbk((dir_ / "copies").string()), second));
+  EXPECT_EQ(Utf8(second), (dir_ / "copies" / "加班-备份-20260307-100000-2.edb").string());
+
+  ASSERT_EQ(Record(*book, MakeDate(2026, 3, 2), "2"), RecordOutcome::Recorded);
+  ASSERT_TRUE(book->RestoreFromFile(path));
+  EXPECT_EQ(Keys(*book), std::vector<std::string>{"3月1日"});
+  EXPECT_EQ(book->Backups().front().entryCount, 2);
+
+  fs::create_directory(dir_ / "other");
+  {
+    RecordFile other(values::Utf8ToGbk((dir_ / "other").string()), kTestCost);
+    ASSERT_EQ(other.Create([] {
+      return RecordFile::PasswordPair{PasswordKey::FromTyped("x"), PasswordKey::FromTyped("x")};
+    }),
+              RecordFile::CreateOutcome::Created);
+  }
+  EXPECT_EQ(book->RestoreFromFile(values::Utf8ToGbk((dir_ / "other" / kDiskName).string())).failure,
+            StoreFailure::DoesNotOpen);
+  EXPECT_EQ(Keys(*book), std::vector<std::string>{"3月1日"});
+}
+
 }  // namespace
 }  // namespace records::testing

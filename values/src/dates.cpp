@@ -192,6 +192,15 @@ std::string DateTimeText(DateTime d) {
   return DateText(d) + time;
 }
 
+std::string MomentStamp(DateTime d) {
+  const CivilDate c = CivilOf(d);
+  const int32_t second = SecondOfDay(d);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", c.year, c.month, c.day,
+                second / 3600, second / 60 % 60, second % 60);
+  return text;
+}
+
 DateTime CurrentDate() {
   const auto& clock = Clock();
   return clock ? clock() : SystemClock();

@@ -93,7 +93,8 @@ enum class StoreFailure {
   None,
   NoCurrentFile,  // no file is open
   NoRecord,       // the position holds no record
-  BadValue,       // a value of the wrong kind, or an invalid field list
+  BadValue,       // a value of the wrong kind, an invalid field list, a name taken
+  DoesNotOpen,    // a file to restore or to add to does not open with the password
   FileFull,       // the change would make the file larger than a record file may be
   DiskFull,
   NoPermission,   // no write access, or a read-only file system
@@ -152,12 +153,26 @@ class OvertimeStore {
   // column refuses the whole append.
   StoreResult AppendRecord(const std::vector<std::optional<FieldValue>>& values,
                            const std::optional<RecordStamp>& stamp = std::nullopt);
+  // Several records added with one write: all of them or, refused, none.
+  struct NewRecord {
+    std::vector<std::optional<FieldValue>> values;
+    std::optional<RecordStamp> stamp;
+  };
+  StoreResult AppendRecords(const std::vector<NewRecord>& records);
   // A mark is written with the purge that follows it, or when the file
   // closes; a purge that cannot be written drops the marks not yet written.
   StoreResult MarkDeleted();
   StoreResult PurgeDeleted();
   // A non-empty password protects the file; the empty one removes protection.
   StoreResult SetStorePassword(std::string_view password);
+
+  // A new, empty file of the current file's fields and protection (the same
+  // password, salt and cost), so that the key already derived opens it too.
+  // Refused where the name exists. The current file stays current.
+  StoreResult CreateStoreLike(std::string_view name);
+  // A copy of the current file as it is on disk, still protected, under a
+  // name that does not exist yet.
+  StoreResult CopyTo(std::string_view name);
 
   // ---- Backups -------------------------------------------------------------
   // With backups on, before a change replaces a file the version it replaces

@@ -72,6 +72,7 @@ class RecordFile {
   explicit RecordFile(Text directory, KeyCost cost = kDefaultKeyCost);
 
   Text Path() const;  // the file's full path (GBK)
+  const Text& Directory() const { return directory_; }
   bool Exists() const;
 
   enum class CreateOutcome { Created, PasswordsDiffer, CannotCreate };
@@ -145,12 +146,49 @@ class RecordBook {
   // Puts a backup in the file's place; the file it replaces becomes a backup
   // first, so that a restore can be undone.
   [[nodiscard]] StoreResult Restore(const BackupInfo& backup);
+  // The same with any record file (GBK path) that opens with the password.
+  [[nodiscard]] StoreResult RestoreFromFile(const Text& path);
+  // Copies the protected file as it is into `directory` (GBK path), as
+  // "加班-备份-YYYYMMDD-HHMMSS.edb"; `path` is set to the copy's full path.
+  [[nodiscard]] StoreResult CopyTo(const Text& directory, Text& path);
+
+  // ---- Archives of earlier years --------------------------------------------
+  // Entries of a known year before the current one can be moved into
+  // "加班-YYYY.edb" beside the record file, one file per year, protected
+  // exactly as the record file. The record file then holds this year's
+  // entries and those of unknown year only, so that the day keys, which hold
+  // no year, mean this year's days again.
+
+  // The years that have an archive file, ascending.
+  std::vector<int32_t> ArchivedYears();
+  // The entries of one year's archive in file order; std::nullopt when it
+  // does not open with the password.
+  std::optional<std::vector<Entry>> ArchivedEntries(int32_t year);
+
+  struct ArchivedYear {
+    int32_t year = 0;
+    int32_t moved = 0;  // entries taken out of the record file
+  };
+  struct [[nodiscard]] ArchiveResult {
+    StoreFailure failure = StoreFailure::None;
+    std::vector<ArchivedYear> years;
+    explicit operator bool() const { return failure == StoreFailure::None; }
+  };
+  // Moves every entry whose year is known and before `currentYear` into its
+  // year's archive (created or added to). Each archive is written durably
+  // before anything leaves the record file; an entry already in its archive
+  // (from an attempt that stopped halfway) is not added twice. Another
+  // program waits until all of it is done.
+  ArchiveResult ArchiveYearsBefore(int32_t currentYear);
 
  private:
   friend class RecordFile;
   RecordBook(RecordFile file, Text name, PasswordKey key, std::unique_ptr<OvertimeStore> store);
   void Open();  // opens the file; a refusal shows at the first read
   Text LastKeyOfOpenFile();
+  // The entries of the open file.
+  std::vector<Entry> EntriesOfOpenFile();
+  Text ArchiveName(int32_t year) const;
 
   RecordFile file_;
   Text name_;

@@ -42,6 +42,8 @@ int32_t SecondOfDay(DateTime d);
 // minute: "2026年3月7日 15:04".
 std::string DateText(DateTime d);
 std::string DateTimeText(DateTime d);
+// A moment for file names, to the second: "20260307-153045".
+std::string MomentStamp(DateTime d);
 
 // The local date and time of the clock, to the second.
 DateTime CurrentDate();
