@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
 #include "app/xp_style.h"
@@ -23,11 +24,6 @@
 
 namespace app {
 namespace {
-
-// Installed CJK sans-serif faces, preferred first.
-const QStringList kCjkSans = {QStringLiteral("WenQuanYi Micro Hei"),
-                              QStringLiteral("Noto Sans CJK SC"),
-                              QStringLiteral("Source Han Sans SC")};
 
 // The bytes of a typed password: its GBK text, or, for a password with
 // characters that GBK lacks, its UTF-8 text, so that no two typed passwords
@@ -84,12 +80,7 @@ FirstStart CreateRecordFile(Dialogs& dialogs, records::OvertimeStore& store,
 }  // namespace
 
 void ConfigureApplication(QApplication& application) {
-  // "黑体" is a Windows face; its glyphs come from an installed CJK sans.
-  QFont::insertSubstitutions(QStringLiteral("黑体"), kCjkSans);
-  QFont font(kCjkSans.front());
-  font.setFamilies(kCjkSans);
-  font.setPixelSize(12);
-  QApplication::setFont(font);
+  UseUiFonts();
 
   auto* translator = new QTranslator(&application);
   if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
@@ -102,7 +93,7 @@ void ConfigureApplication(QApplication& application) {
 bool StartUp(MainWindow& window, const values::Text& programDirectory) {
   UseXpSilverStyle();
   window.setWindowTitle(QStringLiteral("VandrelQuorvin"));
-  window.单选框G1->setChecked(true);
+  window.CheckCategory(records::EntryCategory::G1);
   window.ShowHolidayLabel();
 
   Dialogs& dialogs = window.dialogs();
