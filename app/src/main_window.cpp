@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,8 +51,43 @@ QString SpokenText(const QWidget* w) {
   return QString();
 }
 
+// Full-width punctuation that ends a line may be set half-width, as
+// Chinese typesetting does at a line's end.
+bool IsCompressiblePunctuation(QChar c) {
+  return c == u'：' || c == u'，' || c == u'。' || c == u'；' || c == u'、' || c == u'！' ||
+         c == u'？';
+}
+
+// The last column that a character inks within its advance, as drawn.
+int InkRight(const QFont& font, QChar c) {
+  static QHash<QString, int> known;
+  const QString key = font.key() + c;
+  if (const auto found = known.constFind(key); found != known.constEnd()) return *found;
+  const QFontMetrics metrics(font);
+  QImage glyph(metrics.horizontalAdvance(c) + 8, metrics.height() + 8,
+               QImage::Format_ARGB32_Premultiplied);
+  glyph.fill(Qt::transparent);
+  {
+    QPainter painter(&glyph);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(0, 4 + metrics.ascent(), QString(c));
+  }
+  int right = -1;
+  for (int y = 0; y < glyph.height(); ++y) {
+    for (int x = glyph.width() - 1; x > right; --x) {
+      if (qAlpha(glyph.pixel(x, y)) != 0) right = x;
+    }
+  }
+  known.insert(key, right);
+  return right;
+}
+
 // A label drawn as text only: the window's background shows through, and
-// the text stands on one line, vertically centred.
+// the text stands on one line, vertically centred in the label's contents.
+// Where a left-aligned text ends in full-width punctuation that would be cut
+// off, the punctuation is drawn up to half a character closer, so that all
+// of it shows.
 class TransparentLabel : public QLabel {
  public:
   TransparentLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
@@ -59,6 +96,39 @@ class TransparentLabel : public QLabel {
     setForegroundRole(QPalette::WindowText);
     setAutoFillBackground(false);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    const QRect area = contentsRect();
+    painter.setClipRect(area);
+    const int flags = int(alignment()) | Qt::TextSingleLine;
+    const QString all = text();
+    const int pull = PunctuationPull(all, area.width());
+    if (pull == 0) {
+      painter.drawText(area, flags, all);
+      return;
+    }
+    const QString head = all.left(all.size() - 1);
+    painter.drawText(area, flags, head);
+    const int x = QFontMetrics(font()).horizontalAdvance(head) - pull;
+    painter.drawText(area.adjusted(x, 0, 0, 0), flags, all.right(1));
+  }
+
+ private:
+  // How far the last character is drawn to the left of its place.
+  int PunctuationPull(const QString& all, int width) const {
+    if (all.isEmpty() || !(alignment() & Qt::AlignLeft)) return 0;
+    const QChar last = all.back();
+    if (!IsCompressiblePunctuation(last)) return 0;
+    const QFontMetrics metrics(font());
+    const int advance = metrics.horizontalAdvance(last);
+    const int inkEnd = metrics.horizontalAdvance(all) - advance + InkRight(font(), last) + 1;
+    if (inkEnd <= width) return 0;
+    return std::min(inkEnd - width, advance / 2);
   }
 };
 
