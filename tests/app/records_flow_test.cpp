@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
 #include "app/main_window.h"
+#include "app/program.h"
 #include "app/start_up.h"
 #include "controls.h"
 #include "fake_dialogs.h"
@@ -130,6 +132,38 @@ TEST_F(RecordsFlowTest, AFileThatCannotBeCreatedIsReportedWithItsPath) {
         app::WindowHooks{nullptr, [this](int status) { endStatus_ = status; }});
   EXPECT_FALSE(app::StartUp(*window_, values::Utf8ToGbk(gone.toStdString())));
   EXPECT_EQ(dialogs_->shown, QStringList{"error 无法创建记录文件：" + gone + "/" + kRecordFile});
+}
+
+// The prompts stand over the shown window, so a click on it that comes
+// while the record file is still being opened after the last prompt is
+// waiting in the window's queue, and counts.
+TEST_F(RecordsFlowTest, TheFirstClickAfterTheGateCounts) {
+  ASSERT_TRUE(Start({"pw", "pw", "pw"}));
+  dialogs_ = std::make_unique<FakeDialogs>();
+  dialogs_->passwordAnswers = {"wrong", "pw"};
+  window_ = std::make_unique<MainWindow>(*dialogs_, testing_app::kCheapKeys);
+  QPushButton* read = testing_app::Button(*window_, "按钮读取数据库");
+  int prompts = 0;
+  dialogs_->onPrompt = [&](const QString&) {
+    ++prompts;
+    EXPECT_TRUE(window_->isVisible());
+    ASSERT_NE(window_->windowHandle(), nullptr);
+    if (prompts < 2) return;
+    // The user clicks as soon as the last prompt is answered.
+    const QPointF at = read->mapTo(window_.get(), read->rect().center());
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QCoreApplication::postEvent(
+          window_->windowHandle(),
+          new QMouseEvent(type, at, at, window_->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier));
+    }
+  };
+  ASSERT_TRUE(app::OpenWindow(*window_, directory_.text()));
+  EXPECT_EQ(prompts, 2);
+  EXPECT_TRUE(CountedLabel().isEmpty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(CountedLabel(), QStringLiteral("当前加班统计到："));
 }
 
 TEST_F(RecordsFlowTest, RecordingAppendsTheDayAndShowsItsKey) {

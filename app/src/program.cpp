@@ -1,0 +1,13 @@
+#include "app/program.h"
+
+#include "app/main_window.h"
+#include "app/start_up.h"
+
+namespace app {
+
+bool OpenWindow(MainWindow& window, const values::Text& programDirectory) {
+  window.show();
+  return StartUp(window, programDirectory);
+}
+
+}  // namespace app
