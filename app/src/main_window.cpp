@@ -173,6 +173,18 @@ class TitleLabel : public TransparentLabel {
   }
 };
 
+// The date box: Tab leaves it, as it leaves any other control; the arrow
+// keys move between its year, month and day.
+class DateBox : public QDateEdit {
+ public:
+  using QDateEdit::QDateEdit;
+
+ protected:
+  bool focusNextPrevChild(bool next) override {
+    return QAbstractSpinBox::focusNextPrevChild(next);
+  }
+};
+
 QDate ToQDate(values::DateTime d) {
   return QDate(values::YearOf(d), values::MonthOf(d), values::DayOf(d));
 }
@@ -293,7 +305,7 @@ QWidget* MainWindow::BuildControl(const layout::Control& c, QWidget* parent) {
       break;
     }
     case layout::Kind::DateBox: {
-      auto* date = new QDateEdit(parent);
+      auto* date = new DateBox(parent);
       date->setLocale(QLocale(QLocale::Chinese, QLocale::China));
       // The long date of a Chinese desktop: 2024年2月10日.
       date->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
@@ -319,9 +331,9 @@ void MainWindow::BuildControls() {
   }
   auto* group = new QWidget(this);
   group->setObjectName(QStringLiteral("分组框记录类别"));
+  group->setProperty(kAccessibleRoleProperty, int(QAccessible::Grouping));
   group->setGeometry(groupBox);
   group->setAccessibleName(TableText(layout::kCategoryGroupName));
-  group->setProperty(kAccessibleRoleProperty, int(QAccessible::Grouping));
 
   for (const layout::Control& c : layout::kControls) {
     QWidget* parent = c.kind == layout::Kind::RadioButton ? group : this;
@@ -333,7 +345,9 @@ void MainWindow::BuildControls() {
     }
   }
   // Where two labels' boxes overlap, each draws its text in the part of its
-  // box that the other leaves free.
+  // box that the other leaves free: of two labels one above the other,
+  // neither draws in the shared band; of two side by side, the left one
+  // ends where the right one begins.
   for (const layout::Control& c : layout::kControls) {
     if (c.kind != layout::Kind::Label || (c.look & layout::kEngraved)) continue;
     QRect free = c.box;
@@ -342,12 +356,19 @@ void MainWindow::BuildControls() {
           !other.box.intersects(c.box)) {
         continue;
       }
-      if (other.box.top() > c.box.top()) free.setBottom(std::min(free.bottom(), other.box.top() - 1));
-      if (other.box.top() < c.box.top()) free.setTop(std::max(free.top(), other.box.bottom() + 1));
+      const QRect shared = other.box & c.box;
+      if (shared.width() <= shared.height()) {
+        if (other.box.left() > c.box.left()) free.setRight(std::min(free.right(), other.box.left() - 1));
+      } else if (other.box.top() > c.box.top()) {
+        free.setBottom(std::min(free.bottom(), other.box.top() - 1));
+      } else if (other.box.top() < c.box.top()) {
+        free.setTop(std::max(free.top(), other.box.bottom() + 1));
+      }
     }
     if (free != c.box) {
       findChild<QLabel*>(TableText(c.name))
-          ->setContentsMargins(0, free.top() - c.box.top(), 0, c.box.bottom() - free.bottom());
+          ->setContentsMargins(free.left() - c.box.left(), free.top() - c.box.top(),
+                               c.box.right() - free.right(), c.box.bottom() - free.bottom());
     }
   }
 

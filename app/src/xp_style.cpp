@@ -157,6 +157,21 @@ void XpSilverStyle::drawControl(ControlElement element, const QStyleOption* opti
       return;
     }
   }
+  if (element == CE_PushButton) {
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+      drawControl(CE_PushButtonBevel, button, painter, widget);
+      QStyleOptionButton label = *button;
+      label.rect = subElementRect(SE_PushButtonContents, button, widget);
+      drawControl(CE_PushButtonLabel, &label, painter, widget);
+      if (button->state & State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(*button);
+        focus.rect = subElementRect(SE_PushButtonFocusRect, button, widget);
+        drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+      }
+      return;
+    }
+  }
   QProxyStyle::drawControl(element, option, painter, widget);
 }
 
