@@ -48,7 +48,8 @@ struct Session {
   }
 
   void PickFreeDay() {
-    Find<QDateEdit>("日期框1")->setDate(QDate(bench::kFreeYear, bench::kFreeMonth, bench::kFreeDay));
+    Find<QDateEdit>("日期框1")->setDate(
+        QDate(bench::kFreeYear, bench::kFreeMonth, bench::kFreeDay));
   }
 
   // A control of the window, by its object name.

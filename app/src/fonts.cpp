@@ -9,10 +9,9 @@ namespace {
 
 // The default face first: a Song (Ming) face like the one a Chinese desktop
 // shows, with strikes of 11 to 16 pixels. The others are fallbacks.
-const QStringList kDefaultFaces = {QStringLiteral("AR PL UMing CN"),
-                                   QStringLiteral("WenQuanYi Zen Hei Sharp"),
-                                   QStringLiteral("WenQuanYi Micro Hei"),
-                                   QStringLiteral("Noto Sans CJK SC")};
+const QStringList kDefaultFaces = {
+    QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Zen Hei Sharp"),
+    QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")};
 // Faces whose strikes cover 12 to 16 pixels.
 const QStringList kStruckFaces = {QStringLiteral("AR PL UMing CN"),
                                   QStringLiteral("WenQuanYi Zen Hei Sharp")};

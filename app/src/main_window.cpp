@@ -16,9 +16,9 @@
 #include <QRadioButton>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <type_traits>
 #include <vector>
-#include <cstdlib>
 
 #include "app/accessibility.h"
 #include "app/fonts.h"
@@ -45,7 +45,8 @@ QString TableText(std::u16string_view text) {
 QString SpokenText(const QWidget* w) {
   if (const auto* label = qobject_cast<const QLabel*>(w)) return label->text();
   if (const auto* box = qobject_cast<const QLineEdit*>(w)) {
-    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(const_cast<QLineEdit*>(box));
+    QAccessibleInterface* spoken =
+        QAccessible::queryAccessibleInterface(const_cast<QLineEdit*>(box));
     return (spoken ? spoken->text(QAccessible::Name) : QString()) + box->text();
   }
   return QString();
@@ -180,9 +181,7 @@ class DateBox : public QDateEdit {
   using QDateEdit::QDateEdit;
 
  protected:
-  bool focusNextPrevChild(bool next) override {
-    return QAbstractSpinBox::focusNextPrevChild(next);
-  }
+  bool focusNextPrevChild(bool next) override { return QAbstractSpinBox::focusNextPrevChild(next); }
 };
 
 QDate ToQDate(values::DateTime d) {
@@ -358,7 +357,8 @@ void MainWindow::BuildControls() {
       }
       const QRect shared = other.box & c.box;
       if (shared.width() <= shared.height()) {
-        if (other.box.left() > c.box.left()) free.setRight(std::min(free.right(), other.box.left() - 1));
+        if (other.box.left() > c.box.left())
+          free.setRight(std::min(free.right(), other.box.left() - 1));
       } else if (other.box.top() > c.box.top()) {
         free.setBottom(std::min(free.bottom(), other.box.top() - 1));
       } else if (other.box.top() < c.box.top()) {
@@ -434,13 +434,13 @@ void MainWindow::ConnectActions() {
   connect(日期框1, &QDateEdit::dateChanged, this, [this] { OnDateChanged(); });
 
   const std::vector<const QWidget*> results = {
-      标签G1工资,     标签G2工资,     标签G3工资,         标签加班费总和,     标签事假病假减项,
-      标签应发工资,   标签实发工资,   标签正常班时薪,     标签正常班日薪,     标签10小时日薪,
-      标签G1时薪,     标签G2时薪,     标签G3时薪,         标签本月G1最多时数, 标签本月G2最多时数,
+      标签G1工资,     标签G2工资,           标签G3工资,     标签加班费总和,     标签事假病假减项,
+      标签应发工资,   标签实发工资,         标签正常班时薪, 标签正常班日薪,     标签10小时日薪,
+      标签G1时薪,     标签G2时薪,           标签G3时薪,     标签本月G1最多时数, 标签本月G2最多时数,
       标签G3最多时数, 标签本月最多加班时数, 标签加班总小时, 标签本月节日};
-  const std::vector<const QWidget*> totals = {编辑框G1加班小时,   编辑框G2加班小时, 编辑框G3加班小时,
-                                              编辑框事假旷工时数, 编辑框病假时数,
-                                              标签当前统计到的加班日期};
+  const std::vector<const QWidget*> totals = {编辑框G1加班小时, 编辑框G2加班小时,
+                                              编辑框G3加班小时, 编辑框事假旷工时数,
+                                              编辑框病假时数,   标签当前统计到的加班日期};
   std::vector<const QWidget*> both = totals;
   both.insert(both.end(), results.begin(), results.end());
 
@@ -450,9 +450,8 @@ void MainWindow::ConnectActions() {
   connect(按钮读取数据库, &QPushButton::clicked, this, [this, totals] {
     RunAnnounced([this] { RunAction([this] { ReadMonthTotals(); }); }, totals);
   });
-  connect(按钮刷新, &QPushButton::clicked, this, [this, both] {
-    RunAnnounced([this] { RunAction([this] { Refresh(); }); }, both);
-  });
+  connect(按钮刷新, &QPushButton::clicked, this,
+          [this, both] { RunAnnounced([this] { RunAction([this] { Refresh(); }); }, both); });
   connect(按钮加班记录, &QPushButton::clicked, this,
           [this] { RunAction([this] { RecordEntry(); }); });
   connect(按钮删除, &QPushButton::clicked, this,
@@ -479,8 +478,8 @@ void MainWindow::RunAnnounced(const std::function<void()>& action,
 }
 
 void MainWindow::CheckCategory(records::EntryCategory category) {
-  QRadioButton* const buttons[records::kCategoryCount] = {单选框G1, 单选框G2, 单选框G3,
-                                                          单选框事假, 单选框病假};
+  QRadioButton* const buttons[records::kCategoryCount] = {单选框G1, 单选框G2, 单选框G3, 单选框事假,
+                                                          单选框病假};
   buttons[static_cast<int>(category)]->setChecked(true);
 }
 

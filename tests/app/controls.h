@@ -26,14 +26,20 @@ T* Control(const QWidget& window, const char* name) {
   return control;
 }
 
-inline QLineEdit* Box(const QWidget& w, const char* name) { return Control<QLineEdit>(w, name); }
-inline QLabel* Label(const QWidget& w, const char* name) { return Control<QLabel>(w, name); }
+inline QLineEdit* Box(const QWidget& w, const char* name) {
+  return Control<QLineEdit>(w, name);
+}
+inline QLabel* Label(const QWidget& w, const char* name) {
+  return Control<QLabel>(w, name);
+}
 inline QPushButton* Button(const QWidget& w, const char* name) {
   return Control<QPushButton>(w, name);
 }
 inline QRadioButton* Radio(const QWidget& w, const char* name) {
   return Control<QRadioButton>(w, name);
 }
-inline QDateEdit* DateBox(const QWidget& w) { return Control<QDateEdit>(w, "日期框1"); }
+inline QDateEdit* DateBox(const QWidget& w) {
+  return Control<QDateEdit>(w, "日期框1");
+}
 
 }  // namespace testing_app

@@ -22,7 +22,9 @@ namespace {
 using app::layout::Kind;
 namespace layout = app::layout;
 
-QString Q(std::u16string_view text) { return QString::fromUtf16(text.data(), qsizetype(text.size())); }
+QString Q(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
 
 QString TextOf(const QWidget* w) {
   if (auto* box = qobject_cast<const QLineEdit*>(w)) return box->text();
@@ -125,7 +127,8 @@ TEST(Layout, LabelFonts) {
 TEST(Layout, LabelsDrawTheirTextInTheirColour) {
   testing_app::FakeDialogs dialogs;
   app::MainWindow window(dialogs);
-  for (const char* name : {"标签本月G1最多时数", "标签G3最多时数", "标签本月节日", "标签实发工资"}) {
+  for (const char* name :
+       {"标签本月G1最多时数", "标签G3最多时数", "标签本月节日", "标签实发工资"}) {
     QLabel* label = testing_app::Label(window, name);
     SCOPED_TRACE(label->objectName().toStdString());
     label->setText(QStringLiteral("本月最多加班时数：126"));

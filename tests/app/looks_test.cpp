@@ -27,7 +27,9 @@ namespace {
 namespace layout = app::layout;
 using layout::Kind;
 
-QString Q(std::u16string_view text) { return QString::fromUtf16(text.data(), qsizetype(text.size())); }
+QString Q(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
 
 QImage Render(QWidget* w) {
   QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
@@ -152,8 +154,8 @@ TEST_F(LooksTest, EveryTextIsWholeAndClearOfItsNeighbours) {
       for (const QPoint& p : ink) {
         const QPoint at = w->mapTo(window_.get(), p);
         if (otherArea.contains(at)) {
-          ADD_FAILURE() << text.toStdString() << " reaches into "
-                        << Q(other.name).toStdString() << " at " << at.x() << "," << at.y();
+          ADD_FAILURE() << text.toStdString() << " reaches into " << Q(other.name).toStdString()
+                        << " at " << at.x() << "," << at.y();
           break;
         }
       }
@@ -254,8 +256,7 @@ TEST_F(LooksTest, AScreenReaderHearsEveryControlByName) {
   for (const layout::Control& c : layout::kControls) {
     if (c.kind != Kind::EditBox && c.kind != Kind::DateBox) continue;
     SCOPED_TRACE(Q(c.name).toStdString());
-    const QString expected =
-        c.caption.empty() ? Q(c.spokenName) : TextOf(Find(c.caption));
+    const QString expected = c.caption.empty() ? Q(c.spokenName) : TextOf(Find(c.caption));
     EXPECT_EQ(SpokenName(Find(c.name)), expected);
   }
   EXPECT_EQ(SpokenName(Find(u"编辑框加班小时")), QStringLiteral("加班小时数"));

@@ -53,21 +53,28 @@ class RecordsFlowTest : public testing::Test {
 
   bool FileThere() const { return QFile::exists(directory_.file(kRecordFile)); }
 
-  void Pick(int year, int month, int day) { testing_app::DateBox(*window_)->setDate(QDate(year, month, day)); }
+  void Pick(int year, int month, int day) {
+    testing_app::DateBox(*window_)->setDate(QDate(year, month, day));
+  }
 
   void Record(int year, int month, int day, const char* hours, QRadioButton* category = nullptr) {
     Pick(year, month, day);
     testing_app::Box(*window_, "编辑框加班小时")->setText(QString::fromUtf8(hours));
-    QTest::mouseClick(category ? category : testing_app::Radio(*window_, "单选框G1"), Qt::LeftButton);
+    QTest::mouseClick(category ? category : testing_app::Radio(*window_, "单选框G1"),
+                      Qt::LeftButton);
     QTest::mouseClick(testing_app::Button(*window_, "按钮加班记录"), Qt::LeftButton);
   }
 
   QStringList HourBoxes() const {
-    return {testing_app::Box(*window_, "编辑框G1加班小时")->text(), testing_app::Box(*window_, "编辑框G2加班小时")->text(),
-            testing_app::Box(*window_, "编辑框G3加班小时")->text(), testing_app::Box(*window_, "编辑框事假旷工时数")->text(),
+    return {testing_app::Box(*window_, "编辑框G1加班小时")->text(),
+            testing_app::Box(*window_, "编辑框G2加班小时")->text(),
+            testing_app::Box(*window_, "编辑框G3加班小时")->text(),
+            testing_app::Box(*window_, "编辑框事假旷工时数")->text(),
             testing_app::Box(*window_, "编辑框病假时数")->text()};
   }
-  QString CountedLabel() const { return testing_app::Label(*window_, "标签当前统计到的加班日期")->text(); }
+  QString CountedLabel() const {
+    return testing_app::Label(*window_, "标签当前统计到的加班日期")->text();
+  }
 
   testing_app::TemporaryWorkingDirectory directory_;
   std::unique_ptr<FakeDialogs> dialogs_;
@@ -128,8 +135,8 @@ TEST_F(RecordsFlowTest, AFileThatCannotBeCreatedIsReportedWithItsPath) {
   dialogs_ = std::make_unique<FakeDialogs>();
   dialogs_->passwordAnswers = {"pw", "pw", "pw"};
   window_ = std::make_unique<MainWindow>(
-        *dialogs_, testing_app::kCheapKeys,
-        app::WindowHooks{nullptr, [this](int status) { endStatus_ = status; }});
+      *dialogs_, testing_app::kCheapKeys,
+      app::WindowHooks{nullptr, [this](int status) { endStatus_ = status; }});
   EXPECT_FALSE(app::StartUp(*window_, values::Utf8ToGbk(gone.toStdString())));
   EXPECT_EQ(dialogs_->shown, QStringList{"error 无法创建记录文件：" + gone + "/" + kRecordFile});
 }
@@ -241,7 +248,8 @@ TEST_F(RecordsFlowTest, MonthTotalsSumEachCategoryOverThatMonthOfEveryYear) {
   Pick(2024, 3, 15);
   QTest::mouseClick(testing_app::Button(*window_, "按钮刷新"), Qt::LeftButton);
   EXPECT_EQ(testing_app::Label(*window_, "标签G1工资")->text(), QStringLiteral("G1工资：87.075"));
-  EXPECT_EQ(testing_app::Label(*window_, "标签加班总小时")->text(), QStringLiteral("3月，已加班5个小时。"));
+  EXPECT_EQ(testing_app::Label(*window_, "标签加班总小时")->text(),
+            QStringLiteral("3月，已加班5个小时。"));
   EXPECT_FALSE(testing_app::Label(*window_, "透明标签17")->isVisible());
 }
 
