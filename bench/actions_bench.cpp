@@ -46,19 +46,26 @@ struct Session {
   explicit Session(int32_t entries) : entries(entries) {
     bench::WriteRecordFile(directory.path(), entries);
     QDir::setCurrent(QString::fromStdString(directory.path().string()));
-    window = std::make_unique<app::MainWindow>(dialogs);
     // Every date change counts as a new one for the date box's gate.
-    window->steadyMs = [this] { return fakeMs += 1000; };
+    window = std::make_unique<app::MainWindow>(
+        dialogs, app::WindowHooks{[this] { return fakeMs += 1000; }, nullptr});
     ready = app::StartUp(*window, values::Utf8ToGbk(directory.path().string()), bench::kCheapKeys);
     window->show();
     QApplication::processEvents();
     PickFreeDay();
-    window->编辑框加班小时->setText(QStringLiteral("2"));
-    window->单选框G1->setChecked(true);
+    Find<QLineEdit>("编辑框加班小时")->setText(QStringLiteral("2"));
+    Find<QRadioButton>("单选框G1")->setChecked(true);
   }
 
   void PickFreeDay() {
-    window->日期框1->setDate(QDate(bench::kFreeYear, bench::kFreeMonth, bench::kFreeDay));
+    Find<QDateEdit>("日期框1")->setDate(
+        QDate(bench::kFreeYear, bench::kFreeMonth, bench::kFreeDay));
+  }
+
+  // A control of the window, by its object name.
+  template <typename T = QPushButton>
+  T* Find(const char* name) const {
+    return window->findChild<T*>(QString::fromUtf8(name));
   }
 
   int32_t entries;
@@ -93,19 +100,19 @@ void Click(QPushButton* button) {
 
 const std::vector<Action>& Actions() {
   static const std::vector<Action> actions = {
-      {"ReadTotals", nullptr, [](Session& s) { Click(s.window->按钮读取数据库); }, nullptr},
-      {"Refresh", nullptr, [](Session& s) { Click(s.window->按钮刷新); }, nullptr},
-      {"ShowResults", nullptr, [](Session& s) { Click(s.window->按钮结果输出); }, nullptr},
+      {"ReadTotals", nullptr, [](Session& s) { Click(s.Find("按钮读取数据库")); }, nullptr},
+      {"Refresh", nullptr, [](Session& s) { Click(s.Find("按钮刷新")); }, nullptr},
+      {"ShowResults", nullptr, [](Session& s) { Click(s.Find("按钮结果输出")); }, nullptr},
       // A real append of the day the file lacks; the delete after it brings
       // the file back to its size.
-      {"Record", nullptr, [](Session& s) { Click(s.window->按钮加班记录); },
-       [](Session& s) { Click(s.window->按钮删除); }},
-      {"DeleteLast", [](Session& s) { Click(s.window->按钮加班记录); },
-       [](Session& s) { Click(s.window->按钮删除); }, nullptr},
+      {"Record", nullptr, [](Session& s) { Click(s.Find("按钮加班记录")); },
+       [](Session& s) { Click(s.Find("按钮删除")); }},
+      {"DeleteLast", [](Session& s) { Click(s.Find("按钮加班记录")); },
+       [](Session& s) { Click(s.Find("按钮删除")); }, nullptr},
       {"ChangeDate", nullptr,
-       [](Session& s) { s.window->日期框1->setDate(QDate(bench::kFreeYear, 3, 1)); },
+       [](Session& s) { s.Find<QDateEdit>("日期框1")->setDate(QDate(bench::kFreeYear, 3, 1)); },
        [](Session& s) { s.PickFreeDay(); }},
-      {"Quit", nullptr, [](Session& s) { Click(s.window->按钮退出); },
+      {"Quit", nullptr, [](Session& s) { Click(s.Find("按钮退出")); },
        [](Session& s) { s.window->show(); }},
   };
   return actions;

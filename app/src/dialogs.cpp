@@ -1,30 +1,60 @@
 #include "app/dialogs.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 namespace app {
 namespace {
 
 const QString kInfoCaption = QStringLiteral("信息：");
+constexpr int kPromptFieldWidth = 240;
 
 }  // namespace
 
 bool QtDialogs::AskPassword(const QString& caption, QString& entry) {
   QInputDialog dialog(parent_);
+  // A title and a close button only: nothing to minimise or maximise.
+  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint);
   dialog.setWindowTitle(caption);
   dialog.setLabelText(QString());
   dialog.setInputMode(QInputDialog::TextInput);
   dialog.setTextEchoMode(QLineEdit::Password);
   dialog.setTextValue(QString());
-  // The prompt says nothing beyond its caption.
+  // The prompt says nothing beyond its caption, which also names the field
+  // for a screen reader.
   for (auto* label : dialog.findChildren<QLabel*>()) label->hide();
+  auto* field = dialog.findChild<QLineEdit*>();
+  if (field) field->setAccessibleName(caption);
   dialog.setOkButtonText(QStringLiteral("确认输入(&O)"));
   dialog.setCancelButtonText(QStringLiteral("取消(&C)"));
-  if (dialog.exec() != QDialog::Accepted) return false;
+  // Room for the caption in a title bar and for a comfortable field, and
+  // the middle of the screen.
+  const QFontMetrics metrics(dialog.font());
+  if (field) {
+    field->setMinimumWidth(
+        std::max(kPromptFieldWidth, metrics.horizontalAdvance(caption) * 2 + 100));
+  }
+  dialog.adjustSize();
+  dialog.setFixedSize(dialog.size());
+  if (const QScreen* screen = parent_ ? parent_->screen() : QGuiApplication::primaryScreen()) {
+    QRect place = dialog.frameGeometry();
+    place.moveCenter(screen->availableGeometry().center());
+    dialog.move(place.topLeft());
+  }
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  // The prompt leaves the screen now, not when the program next waits for
+  // input; clicks and keys stay queued for the window.
+  dialog.hide();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (!accepted) return false;
   entry = dialog.textValue();
   return true;
 }

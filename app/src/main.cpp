@@ -1,11 +1,12 @@
 // The program entry: the working directory becomes the program's directory,
-// the window is built and started up, and the event loop runs until the
-// window is closed.
+// the window is built, shown and started up, and the event loop runs until
+// the window is closed.
 #include <QApplication>
 #include <QDir>
 
 #include "app/dialogs.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "app/start_up.h"
 #include "values/system.h"
 
@@ -16,7 +17,6 @@ int main(int argc, char** argv) {
 
   app::QtDialogs dialogs;
   app::MainWindow window(dialogs);
-  if (!app::StartUp(window, values::ProgramDirectory())) return 0;
-  window.show();
+  if (!app::OpenWindow(window, values::ProgramDirectory())) return 0;
   return application.exec();
 }

@@ -1,8 +1,11 @@
 #include "app/main_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +17,11 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
+#include <vector>
 
+#include "app/accessibility.h"
+#include "app/fonts.h"
 #include "app/qt_text.h"
 #include "app/xp_style.h"
 #include "calendar/holidays.h"
@@ -27,18 +34,61 @@
 namespace app {
 namespace {
 
-constexpr QSize kWindowSize{751, 313};
 constexpr QColor kRed{255, 0, 0};
 
-QFont PixelFont(int pixels) {
-  QFont font = QApplication::font();
-  font.setPixelSize(pixels);
-  font.setWeight(QFont::Normal);
-  return font;
+QString TableText(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+// What a screen reader says of a control that an action writes: a label's
+// text, or an edit box's caption and text.
+QString SpokenText(const QWidget* w) {
+  if (const auto* label = qobject_cast<const QLabel*>(w)) return label->text();
+  if (const auto* box = qobject_cast<const QLineEdit*>(w)) {
+    QAccessibleInterface* spoken =
+        QAccessible::queryAccessibleInterface(const_cast<QLineEdit*>(box));
+    return (spoken ? spoken->text(QAccessible::Name) : QString()) + box->text();
+  }
+  return QString();
+}
+
+// Full-width punctuation that ends a line may be set half-width, as
+// Chinese typesetting does at a line's end.
+bool IsCompressiblePunctuation(QChar c) {
+  return c == u'：' || c == u'，' || c == u'。' || c == u'；' || c == u'、' || c == u'！' ||
+         c == u'？';
+}
+
+// The last column that a character inks within its advance, as drawn.
+int InkRight(const QFont& font, QChar c) {
+  static QHash<QString, int> known;
+  const QString key = font.key() + c;
+  if (const auto found = known.constFind(key); found != known.constEnd()) return *found;
+  const QFontMetrics metrics(font);
+  QImage glyph(metrics.horizontalAdvance(c) + 8, metrics.height() + 8,
+               QImage::Format_ARGB32_Premultiplied);
+  glyph.fill(Qt::transparent);
+  {
+    QPainter painter(&glyph);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(0, 4 + metrics.ascent(), QString(c));
+  }
+  int right = -1;
+  for (int y = 0; y < glyph.height(); ++y) {
+    for (int x = glyph.width() - 1; x > right; --x) {
+      if (qAlpha(glyph.pixel(x, y)) != 0) right = x;
+    }
+  }
+  known.insert(key, right);
+  return right;
 }
 
 // A label drawn as text only: the window's background shows through, and
-// the text stands on one line, vertically centred.
+// the text stands on one line, vertically centred in the label's contents.
+// Where a left-aligned text ends in full-width punctuation that would be cut
+// off, the punctuation is drawn up to half a character closer, so that all
+// of it shows.
 class TransparentLabel : public QLabel {
  public:
   TransparentLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
@@ -47,6 +97,39 @@ class TransparentLabel : public QLabel {
     setForegroundRole(QPalette::WindowText);
     setAutoFillBackground(false);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    const QRect area = contentsRect();
+    painter.setClipRect(area);
+    const int flags = int(alignment()) | Qt::TextSingleLine;
+    const QString all = text();
+    const int pull = PunctuationPull(all, area.width());
+    if (pull == 0) {
+      painter.drawText(area, flags, all);
+      return;
+    }
+    const QString head = all.left(all.size() - 1);
+    painter.drawText(area, flags, head);
+    const int x = QFontMetrics(font()).horizontalAdvance(head) - pull;
+    painter.drawText(area.adjusted(x, 0, 0, 0), flags, all.right(1));
+  }
+
+ private:
+  // How far the last character is drawn to the left of its place.
+  int PunctuationPull(const QString& all, int width) const {
+    if (all.isEmpty() || !(alignment() & Qt::AlignLeft)) return 0;
+    const QChar last = all.back();
+    if (!IsCompressiblePunctuation(last)) return 0;
+    const QFontMetrics metrics(font());
+    const int advance = metrics.horizontalAdvance(last);
+    const int inkEnd = metrics.horizontalAdvance(all) - advance + InkRight(font(), last) + 1;
+    if (inkEnd <= width) return 0;
+    return std::min(inkEnd - width, advance / 2);
   }
 };
 
@@ -91,9 +174,44 @@ class TitleLabel : public TransparentLabel {
   }
 };
 
+// The date box: Tab leaves it, as it leaves any other control; the arrow
+// keys move between its year, month and day.
+class DateBox : public QDateEdit {
+ public:
+  using QDateEdit::QDateEdit;
+
+ protected:
+  bool focusNextPrevChild(bool next) override { return QAbstractSpinBox::focusNextPrevChild(next); }
+};
+
 QDate ToQDate(values::DateTime d) {
   return QDate(values::YearOf(d), values::MonthOf(d), values::DayOf(d));
 }
+
+}  // namespace
+
+// A notification that only a screen reader perceives: it has no size and
+// draws nothing; each announcement shows it anew with the text as its name,
+// which a reader speaks wherever the keyboard is.
+class ResultAnnouncer : public QWidget {
+ public:
+  explicit ResultAnnouncer(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("结果播报"));
+    setProperty(kAccessibleRoleProperty, int(QAccessible::Notification));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(0, 0, 0, 0);
+    hide();
+  }
+
+  void Announce(const QString& text) {
+    hide();
+    setAccessibleName(text);
+    show();
+  }
+};
+
+namespace {
 
 int64_t SteadyMs() {
   static QElapsedTimer clock = [] {
@@ -106,19 +224,26 @@ int64_t SteadyMs() {
 
 }  // namespace
 
-MainWindow::MainWindow(Dialogs& dialogs, QWidget* parent)
+MainWindow::MainWindow(Dialogs& dialogs, WindowHooks hooks, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      steadyMs(SteadyMs),
-      endProcess([](int status) { std::exit(status); }),
-      dialogs_(dialogs) {
+      dialogs_(dialogs),
+      hooks_(std::move(hooks)) {
+  if (!hooks_.steadyMs) hooks_.steadyMs = SteadyMs;
+  if (!hooks_.endProcess) hooks_.endProcess = [](int status) { std::exit(status); };
+  UseAccessibleRoles();
   setObjectName(QStringLiteral("MainWindow"));
+  setProperty(kAccessibleRoleProperty, int(QAccessible::Window));
   setAttribute(Qt::WA_DeleteOnClose, false);
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
-  setFixedSize(kWindowSize);
-  move(50, 50);
+  setFixedSize(layout::kWindowSize);
+  move(layout::kWindowPlace);
   SetOutline();
   BuildControls();
+  ConnectActions();
+  // No control has the keyboard at first, so that a stray key changes
+  // nothing; Tab goes to the first box.
+  setFocus(Qt::OtherFocusReason);
 
   dateCatchUp_.setSingleShot(true);
   dateCatchUp_.setInterval(ChangeReportGate::kQuietMs + 20);
@@ -127,162 +252,233 @@ MainWindow::MainWindow(Dialogs& dialogs, QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
+QWidget* MainWindow::BuildControl(const layout::Control& c, QWidget* parent) {
+  const QString text = TableText(c.text);
+  QWidget* w = nullptr;
+  switch (c.kind) {
+    case layout::Kind::Label: {
+      QLabel* label = nullptr;
+      if (c.look & layout::kTitle) {
+        label = new TitleLabel(text, parent);
+        QFont titleFont(QStringLiteral("黑体"));
+        titleFont.setPixelSize(20);
+        titleFont.setWeight(QFont::Normal);
+        titleFont.setUnderline(true);
+        label->setFont(titleFont);
+      } else if (c.look & layout::kEngraved) {
+        label = new EngravedLabel(text, parent);
+        label->setFont(UiFont(56));
+      } else {
+        label = new TransparentLabel(text, parent);
+        if (c.look & layout::kSmallFont) label->setFont(UiFont(12));
+      }
+      if (c.look & layout::kCentred) label->setAlignment(Qt::AlignCenter);
+      if (c.look & layout::kRed) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, kRed);
+        label->setPalette(p);
+      }
+      w = label;
+      break;
+    }
+    case layout::Kind::EditBox: {
+      auto* box = new QLineEdit(text, parent);
+      box->setTextMargins(0, 0, 0, 0);
+      box->installEventFilter(this);
+      if (c.look & layout::kCentred) box->setAlignment(Qt::AlignCenter);
+      w = box;
+      break;
+    }
+    case layout::Kind::PushButton: {
+      auto* button = new QPushButton(text, parent);
+      button->setAutoDefault(false);
+      w = button;
+      break;
+    }
+    case layout::Kind::RadioButton: {
+      auto* radio = new QRadioButton(text, parent);
+      radio->setProperty(kCentredTextProperty, bool(c.look & layout::kCentred));
+      w = radio;
+      break;
+    }
+    case layout::Kind::DateBox: {
+      auto* date = new DateBox(parent);
+      date->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+      // The long date of a Chinese desktop: 2024年2月10日.
+      date->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
+      date->setCalendarPopup(true);
+      date->setDate(ToQDate(values::CurrentDate()));
+      w = date;
+      break;
+    }
+  }
+  w->setObjectName(TableText(c.name));
+  w->setGeometry(c.box.translated(-parent->mapTo(this, QPoint(0, 0))));
+  if (!c.spokenName.empty()) w->setAccessibleName(TableText(c.spokenName));
+  return w;
+}
+
 void MainWindow::BuildControls() {
-  auto place = [this](QWidget* w, const char16_t* name, int x, int y, int width, int height) {
-    w->setObjectName(QString::fromUtf16(name));
-    w->setGeometry(x, y, width, height);
-  };
-  auto label = [&](const char16_t* name, int x, int y, int width, int height,
-                   const QString& text = QString()) {
-    auto* l = new TransparentLabel(text, this);
-    place(l, name, x, y, width, height);
-    return l;
-  };
-  auto box = [&](const char16_t* name, int x, int y, int width, int height, const char* text) {
-    auto* e = new QLineEdit(QString::fromLatin1(text), this);
-    place(e, name, x, y, width, height);
-    e->setTextMargins(0, 0, 0, 0);
-    e->installEventFilter(this);
-    return e;
-  };
-  auto captioned = [&](const char16_t* captionName, const char16_t* caption, int lx, int ly,
-                       int lwidth, const char16_t* name, int x, int y, const char* text) {
-    label(captionName, lx, ly, lwidth, 16, QString::fromUtf16(caption));
-    return box(name, x, y, 37, 13, text);
-  };
-  auto button = [&](const char16_t* name, const char16_t* text, int x, int y, int width) {
-    auto* b = new QPushButton(QString::fromUtf16(text), this);
-    place(b, name, x, y, width, 18);
-    b->setAutoDefault(false);
-    return b;
-  };
-  auto radio = [&](const char16_t* name, const char16_t* text, int x, int y, int width,
-                   bool centred) {
-    auto* r = new QRadioButton(QString::fromUtf16(text), this);
-    place(r, name, x, y, width, 16);
-    r->setProperty(kCentredTextProperty, centred);
-    return r;
+  // The radio buttons share a parent of their own, which a screen reader
+  // announces as their group; it covers just their boxes, so they stay in
+  // their places, and it draws nothing.
+  QRect groupBox;
+  for (const layout::Control& c : layout::kControls) {
+    if (c.kind == layout::Kind::RadioButton) groupBox |= c.box;
+  }
+  auto* group = new QWidget(this);
+  group->setObjectName(QStringLiteral("分组框记录类别"));
+  group->setProperty(kAccessibleRoleProperty, int(QAccessible::Grouping));
+  group->setGeometry(groupBox);
+  group->setAccessibleName(TableText(layout::kCategoryGroupName));
+
+  for (const layout::Control& c : layout::kControls) {
+    QWidget* parent = c.kind == layout::Kind::RadioButton ? group : this;
+    QWidget* w = BuildControl(c, parent);
+    if (c.kind == layout::Kind::RadioButton) group->raise();
+    if (!c.caption.empty()) {
+      // The caption names its box for a screen reader.
+      findChild<QLabel*>(TableText(c.caption))->setBuddy(w);
+    }
+  }
+  // Where two labels' boxes overlap, each draws its text in the part of its
+  // box that the other leaves free: of two labels one above the other,
+  // neither draws in the shared band; of two side by side, the left one
+  // ends where the right one begins.
+  for (const layout::Control& c : layout::kControls) {
+    if (c.kind != layout::Kind::Label || (c.look & layout::kEngraved)) continue;
+    QRect free = c.box;
+    for (const layout::Control& other : layout::kControls) {
+      if (&other == &c || other.kind != layout::Kind::Label || (other.look & layout::kEngraved) ||
+          !other.box.intersects(c.box)) {
+        continue;
+      }
+      const QRect shared = other.box & c.box;
+      if (shared.width() <= shared.height()) {
+        if (other.box.left() > c.box.left())
+          free.setRight(std::min(free.right(), other.box.left() - 1));
+      } else if (other.box.top() > c.box.top()) {
+        free.setBottom(std::min(free.bottom(), other.box.top() - 1));
+      } else if (other.box.top() < c.box.top()) {
+        free.setTop(std::max(free.top(), other.box.bottom() + 1));
+      }
+    }
+    if (free != c.box) {
+      findChild<QLabel*>(TableText(c.name))
+          ->setContentsMargins(free.left() - c.box.left(), free.top() - c.box.top(),
+                               c.box.right() - free.right(), c.box.bottom() - free.bottom());
+    }
+  }
+
+  announcer_ = new ResultAnnouncer(this);
+
+  const auto Bind = [this](auto*& member, const char* name) {
+    member = findChild<std::remove_reference_t<decltype(member)>>(QString::fromUtf8(name));
+    Q_ASSERT(member);
   };
 
-  auto* title = new TitleLabel(QStringLiteral("Quorvin1.0版"), this);
-  place(title, u"透明标签24", 6, 10, 224, 20);
-  QFont titleFont(QStringLiteral("黑体"));
-  titleFont.setPixelSize(20);
-  titleFont.setWeight(QFont::Normal);
-  titleFont.setUnderline(true);
-  title->setFont(titleFont);
-  title->setAlignment(Qt::AlignCenter);
+  Bind(编辑框正常工作时间工资, "编辑框正常工作时间工资");
+  Bind(编辑框考核岗位津贴, "编辑框考核岗位津贴");
+  Bind(编辑框职务津贴, "编辑框职务津贴");
+  Bind(编辑框地区津贴, "编辑框地区津贴");
+  Bind(编辑框事假旷工时数, "编辑框事假旷工时数");
+  Bind(编辑框病假时数, "编辑框病假时数");
+  Bind(编辑框住房公积金代扣, "编辑框住房公积金代扣");
+  Bind(编辑框伙食代扣, "编辑框伙食代扣");
+  Bind(编辑框住宿费代扣, "编辑框住宿费代扣");
+  Bind(编辑框G1加班小时, "编辑框G1加班小时");
+  Bind(编辑框G2加班小时, "编辑框G2加班小时");
+  Bind(编辑框G3加班小时, "编辑框G3加班小时");
+  Bind(编辑框技能津贴, "编辑框技能津贴");
+  Bind(编辑框夜班津贴, "编辑框夜班津贴");
+  Bind(编辑框特殊岗位津贴, "编辑框特殊岗位津贴");
+  Bind(编辑框加班小时, "编辑框加班小时");
+  Bind(日期框1, "日期框1");
+  Bind(单选框G1, "单选框G1");
+  Bind(单选框G2, "单选框G2");
+  Bind(单选框G3, "单选框G3");
+  Bind(单选框事假, "单选框事假");
+  Bind(单选框病假, "单选框病假");
+  Bind(按钮加班记录, "按钮加班记录");
+  Bind(按钮删除, "按钮删除");
+  Bind(按钮读取数据库, "按钮读取数据库");
+  Bind(按钮结果输出, "按钮结果输出");
+  Bind(按钮刷新, "按钮刷新");
+  Bind(按钮退出, "按钮退出");
+  Bind(透明标签17, "透明标签17");
+  Bind(标签G1工资, "标签G1工资");
+  Bind(标签G2工资, "标签G2工资");
+  Bind(标签G3工资, "标签G3工资");
+  Bind(标签加班费总和, "标签加班费总和");
+  Bind(标签事假病假减项, "标签事假病假减项");
+  Bind(标签应发工资, "标签应发工资");
+  Bind(标签实发工资, "标签实发工资");
+  Bind(标签正常班时薪, "标签正常班时薪");
+  Bind(标签正常班日薪, "标签正常班日薪");
+  Bind(标签10小时日薪, "标签10小时日薪");
+  Bind(标签G1时薪, "标签G1时薪");
+  Bind(标签G2时薪, "标签G2时薪");
+  Bind(标签G3时薪, "标签G3时薪");
+  Bind(标签本月G1最多时数, "标签本月G1最多时数");
+  Bind(标签本月G2最多时数, "标签本月G2最多时数");
+  Bind(标签G3最多时数, "标签G3最多时数");
+  Bind(标签本月最多加班时数, "标签本月最多加班时数");
+  Bind(标签加班总小时, "标签加班总小时");
+  Bind(标签本月节日, "标签本月节日");
+  Bind(标签当前统计到的加班日期, "标签当前统计到的加班日期");
+}
 
-  日期框1 = new QDateEdit(this);
-  place(日期框1, u"日期框1", 246, 11, 110, 19);
-  const QLocale chinese(QLocale::Chinese, QLocale::China);
-  日期框1->setLocale(chinese);
-  // The long date of a Chinese desktop: 2024年2月10日.
-  日期框1->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
-  日期框1->setCalendarPopup(true);
-  日期框1->setDate(ToQDate(values::CurrentDate()));
+void MainWindow::ConnectActions() {
   connect(日期框1, &QDateEdit::dateChanged, this, [this] { OnDateChanged(); });
 
-  单选框G1 = radio(u"单选框G1", u"加班G1", 356, 14, 64, false);
-  单选框G2 = radio(u"单选框G2", u"加班G2", 411, 14, 64, false);
-  单选框G3 = radio(u"单选框G3", u"加班G3", 466, 14, 56, true);
-  单选框事假 = radio(u"单选框事假", u"事假/旷工", 356, 32, 74, true);
-  单选框病假 = radio(u"单选框病假", u"病假", 466, 32, 56, true);
+  const std::vector<const QWidget*> results = {
+      标签G1工资,     标签G2工资,           标签G3工资,     标签加班费总和,     标签事假病假减项,
+      标签应发工资,   标签实发工资,         标签正常班时薪, 标签正常班日薪,     标签10小时日薪,
+      标签G1时薪,     标签G2时薪,           标签G3时薪,     标签本月G1最多时数, 标签本月G2最多时数,
+      标签G3最多时数, 标签本月最多加班时数, 标签加班总小时, 标签本月节日};
+  const std::vector<const QWidget*> totals = {编辑框G1加班小时, 编辑框G2加班小时,
+                                              编辑框G3加班小时, 编辑框事假旷工时数,
+                                              编辑框病假时数,   标签当前统计到的加班日期};
+  std::vector<const QWidget*> both = totals;
+  both.insert(both.end(), results.begin(), results.end());
 
-  编辑框加班小时 = box(u"编辑框加班小时", 526, 14, 23, 16, "2");
-  编辑框加班小时->setAlignment(Qt::AlignCenter);
-
-  按钮加班记录 = button(u"按钮加班记录", u"加班记录", 553, 12, 56);
-  按钮删除 = button(u"按钮删除", u"删除最后一次添加", 632, 12, 104);
-
-  编辑框正常工作时间工资 = captioned(u"透明标签1", u"正常工作时间工资：", 16, 54, 100,
-                                     u"编辑框正常工作时间工资", 122, 55, "1820");
-  编辑框考核岗位津贴 = captioned(u"透明标签2", u"考核岗位津贴：", 16, 79, 100,
-                                 u"编辑框考核岗位津贴", 122, 80, "200");
-  编辑框职务津贴 =
-      captioned(u"透明标签3", u"职务津贴：", 16, 104, 100, u"编辑框职务津贴", 122, 105, "0");
-  编辑框地区津贴 =
-      captioned(u"透明标签4", u"地区津贴：", 16, 129, 100, u"编辑框地区津贴", 122, 130, "0");
-  编辑框事假旷工时数 = captioned(u"透明标签5", u"事假旷工时数：", 16, 154, 100,
-                                 u"编辑框事假旷工时数", 122, 155, "0");
-  编辑框病假时数 =
-      captioned(u"透明标签6", u"病假时数：", 16, 179, 100, u"编辑框病假时数", 122, 180, "0");
-  编辑框住房公积金代扣 = captioned(u"透明标签7", u"住房公积金代扣：", 16, 204, 100,
-                                   u"编辑框住房公积金代扣", 122, 205, "175");
-  编辑框伙食代扣 =
-      captioned(u"透明标签8", u"伙食代扣：", 16, 229, 100, u"编辑框伙食代扣", 122, 230, "300");
-  编辑框住宿费代扣 =
-      captioned(u"透明标签9", u"住宿费代扣：", 16, 260, 100, u"编辑框住宿费代扣", 122, 261, "0");
-  编辑框G1加班小时 =
-      captioned(u"透明标签10", u"G1加班小时：", 177, 54, 77, u"编辑框G1加班小时", 262, 55, "0");
-  编辑框G2加班小时 =
-      captioned(u"透明标签11", u"G2加班小时：", 177, 79, 77, u"编辑框G2加班小时", 262, 80, "0");
-  编辑框G3加班小时 =
-      captioned(u"透明标签12", u"G3加班小时：", 177, 104, 77, u"编辑框G3加班小时", 262, 105, "0");
-  编辑框技能津贴 =
-      captioned(u"透明标签13", u"技能津贴：", 177, 179, 77, u"编辑框技能津贴", 262, 180, "300");
-  编辑框夜班津贴 =
-      captioned(u"透明标签14", u"夜班津贴：", 177, 204, 77, u"编辑框夜班津贴", 262, 205, "0");
-  编辑框特殊岗位津贴 = captioned(u"透明标签15", u"特殊岗位津贴：", 177, 229, 77,
-                                 u"编辑框特殊岗位津贴", 262, 230, "200");
-
-  label(u"透明标签16", 408, 288, 144, 16, QStringLiteral("作者：VandrelQuorvin"));
-
-  const QFont small = PixelFont(12);
-  auto smallLabel = [&](const char16_t* name, int x, int y, int width) {
-    auto* l = label(name, x, y, width, 16);
-    l->setFont(small);
-    return l;
-  };
-  auto red = [](QLabel* l) {
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, kRed);
-    l->setPalette(p);
-    return l;
-  };
-
-  标签G1工资 = label(u"标签G1工资", 384, 54, 132, 16);
-  标签G2工资 = label(u"标签G2工资", 384, 88, 132, 16);
-  标签G3工资 = label(u"标签G3工资", 384, 122, 132, 16);
-  标签加班费总和 = label(u"标签加班费总和", 384, 156, 132, 16);
-  标签事假病假减项 = label(u"标签事假病假减项", 384, 190, 132, 16);
-  标签应发工资 = label(u"标签应发工资", 384, 224, 132, 16);
-  标签实发工资 = label(u"标签实发工资", 384, 260, 132, 16);
-  标签正常班时薪 = smallLabel(u"标签正常班时薪", 577, 54, 126);
-  标签正常班日薪 = smallLabel(u"标签正常班日薪", 577, 78, 126);
-  标签10小时日薪 = smallLabel(u"标签10小时日薪", 577, 102, 126);
-  标签G1时薪 = smallLabel(u"标签G1时薪", 577, 126, 126);
-  标签G2时薪 = smallLabel(u"标签G2时薪", 577, 150, 126);
-  标签G3时薪 = smallLabel(u"标签G3时薪", 577, 174, 126);
-  标签本月G1最多时数 = red(smallLabel(u"标签本月G1最多时数", 577, 198, 126));
-  标签本月G2最多时数 = red(smallLabel(u"标签本月G2最多时数", 577, 222, 126));
-  标签G3最多时数 = red(label(u"标签G3最多时数", 577, 246, 138, 16));
-  标签本月最多加班时数 = red(smallLabel(u"标签本月最多加班时数", 577, 276, 138));
-  标签加班总小时 = red(label(u"标签加班总小时", 177, 136, 127, 16));
-  标签本月节日 = red(label(u"标签本月节日", 176, 256, 216, 24));
-  标签当前统计到的加班日期 = label(u"标签当前统计到的加班日期", 594, 288, 144, 16);
-
-  // The placeholder lies over the result area until the first results.
-  auto* placeholder = new EngravedLabel(QStringLiteral("结果输出区域"), this);
-  place(placeholder, u"透明标签17", 344, 104, 360, 112);
-  placeholder->setFont(PixelFont(56));
-  透明标签17 = placeholder;
-
-  按钮读取数据库 = button(u"按钮读取数据库", u"读取数据库", 8, 286, 88);
-  按钮结果输出 = button(u"按钮结果输出", u"结果输出", 107, 286, 88);
-  按钮刷新 = button(u"按钮刷新", u"刷新", 206, 286, 88);
-  按钮退出 = button(u"按钮退出", u"退出", 305, 286, 88);
-
-  connect(按钮结果输出, &QPushButton::clicked, this,
-          [this] { RunAction([this] { ShowResults(); }); });
-  connect(按钮读取数据库, &QPushButton::clicked, this,
-          [this] { RunAction([this] { ReadMonthTotals(); }); });
-  connect(按钮刷新, &QPushButton::clicked, this, [this] { RunAction([this] { Refresh(); }); });
+  connect(按钮结果输出, &QPushButton::clicked, this, [this, results] {
+    RunAnnounced([this] { RunAction([this] { ShowResults(); }); }, results);
+  });
+  connect(按钮读取数据库, &QPushButton::clicked, this, [this, totals] {
+    RunAnnounced([this] { RunAction([this] { ReadMonthTotals(); }); }, totals);
+  });
+  connect(按钮刷新, &QPushButton::clicked, this,
+          [this, both] { RunAnnounced([this] { RunAction([this] { Refresh(); }); }, both); });
   connect(按钮加班记录, &QPushButton::clicked, this,
           [this] { RunAction([this] { RecordEntry(); }); });
   connect(按钮删除, &QPushButton::clicked, this,
           [this] { RunAction([this] { DeleteLastEntry(); }); });
   connect(按钮退出, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void MainWindow::RunAnnounced(const std::function<void()>& action,
+                              const std::vector<const QWidget*>& outputs) {
+  QStringList before;
+  for (const QWidget* w : outputs) before << SpokenText(w);
+  action();
+  QStringList changed;
+  QStringList all;
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const QString now = SpokenText(outputs[i]);
+    if (now.isEmpty()) continue;
+    all << now;
+    if (now != before[int(i)]) changed << now;
+  }
+  // The texts that changed; when none did, all of them, so that the click
+  // is answered.
+  announcer_->Announce((changed.isEmpty() ? all : changed).join(QStringLiteral("，")));
+}
+
+void MainWindow::CheckCategory(records::EntryCategory category) {
+  QRadioButton* const buttons[records::kCategoryCount] = {单选框G1, 单选框G2, 单选框G3, 单选框事假,
+                                                          单选框病假};
+  buttons[static_cast<int>(category)]->setChecked(true);
 }
 
 values::DateTime MainWindow::PickedDate() const {
@@ -326,7 +522,7 @@ void MainWindow::RunAction(const std::function<void()>& action) {
   } catch (const values::FatalError& error) {
     dialogs_.ShowFatalError(FatalErrorText(error.code(), ToQString(error.message())));
     WipeSecrets();
-    endProcess(-1);
+    hooks_.endProcess(-1);
   }
 }
 
@@ -427,12 +623,12 @@ void MainWindow::ShowHolidayLabel() {
 }
 
 void MainWindow::OnDateChanged() {
-  if (!dateGate_.Admit(steadyMs())) {
+  if (!dateGate_.Admit(hooks_.steadyMs())) {
     dateCatchUp_.start();
     return;
   }
   UpdateMonthLimits();
-  dateGate_.Finished(steadyMs());
+  dateGate_.Finished(hooks_.steadyMs());
 }
 
 void MainWindow::CatchUpDate() {

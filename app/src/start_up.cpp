@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
 #include "app/xp_style.h"
@@ -19,11 +20,6 @@
 
 namespace app {
 namespace {
-
-// Installed CJK sans-serif faces, preferred first.
-const QStringList kCjkSans = {QStringLiteral("WenQuanYi Micro Hei"),
-                              QStringLiteral("Noto Sans CJK SC"),
-                              QStringLiteral("Source Han Sans SC")};
 
 // The key of a typed password; the typed text is wiped.
 records::PasswordKey KeyOf(QString& typed) {
@@ -77,12 +73,7 @@ std::unique_ptr<records::RecordBook> OfferBackup(Dialogs& dialogs, records::Reco
 }  // namespace
 
 void ConfigureApplication(QApplication& application) {
-  // "黑体" is a Windows face; its glyphs come from an installed CJK sans.
-  QFont::insertSubstitutions(QStringLiteral("黑体"), kCjkSans);
-  QFont font(kCjkSans.front());
-  font.setFamilies(kCjkSans);
-  font.setPixelSize(12);
-  QApplication::setFont(font);
+  UseUiFonts();
 
   auto* translator = new QTranslator(&application);
   if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
@@ -95,7 +86,7 @@ void ConfigureApplication(QApplication& application) {
 bool StartUp(MainWindow& window, const values::Text& programDirectory, records::KeyCost cost) {
   UseXpSilverStyle();
   window.setWindowTitle(QStringLiteral("VandrelQuorvin"));
-  window.单选框G1->setChecked(true);
+  window.CheckCategory(records::EntryCategory::G1);
   window.ShowHolidayLabel();
 
   Dialogs& dialogs = window.dialogs();

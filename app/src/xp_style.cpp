@@ -1,12 +1,14 @@
 #include "app/xp_style.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
+#include <algorithm>
 
 namespace app {
 namespace {
@@ -18,6 +20,39 @@ const QColor kButtonPressedBottom{240, 240, 245};
 const QColor kButtonHover{255, 240, 207};
 const QColor kFace{236, 236, 242};
 const QColor kRadioDot{76, 97, 152};
+
+// The classic radio button: a 13-pixel circle and 3 pixels before the text.
+constexpr int kRadioIndicator = 13;
+constexpr int kRadioGap = 3;
+// The drop-down button of a date box.
+constexpr int kDropDownWidth = 13;
+
+// A dotted rectangle, every other pixel, as a classic desktop marks focus.
+void DrawFocusDots(const QRect& rect, QPainter* painter) {
+  if (rect.width() < 2 || rect.height() < 2) return;
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, false);
+  QPen pen(Qt::black, 0, Qt::CustomDashLine);
+  pen.setDashPattern({1, 1});
+  painter->setPen(pen);
+  painter->setBrush(Qt::NoBrush);
+  painter->drawRect(rect.adjusted(0, 0, -1, -1));
+  painter->restore();
+}
+
+// Where a radio button's text goes: right of the indicator and the gap,
+// centred in that room when the button asks for it.
+QRect RadioTextRect(const QStyleOptionButton& button, const QWidget* widget) {
+  QRect room = button.rect.adjusted(kRadioIndicator + kRadioGap, 0, 0, 0);
+  if (widget && widget->property(kCentredTextProperty).toBool()) {
+    const int textWidth = button.fontMetrics.horizontalAdvance(button.text);
+    if (textWidth < room.width()) {
+      room.setLeft(room.left() + (room.width() - textWidth) / 2);
+      room.setWidth(textWidth);
+    }
+  }
+  return room;
+}
 
 void DrawButtonPanel(const QStyleOption* option, QPainter* painter) {
   const bool pressed = option->state & (QStyle::State_Sunken | QStyle::State_On);
@@ -64,7 +99,9 @@ void XpSilverStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
       DrawButtonPanel(option, painter);
       return;
     case PE_FrameDefaultButton:
+      return;
     case PE_FrameFocusRect:
+      DrawFocusDots(option->rect, painter);
       return;
     case PE_PanelLineEdit:
       if (option->state & State_Sunken || qstyleoption_cast<const QStyleOptionFrame*>(option)) {
@@ -100,6 +137,44 @@ void XpSilverStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
   QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
+void XpSilverStyle::drawControl(ControlElement element, const QStyleOption* option,
+                                QPainter* painter, const QWidget* widget) const {
+  // The base style lays the parts of a radio button out by its own rules;
+  // they are drawn here where this style puts them.
+  if (element == CE_RadioButton) {
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+      QStyleOptionButton part = *button;
+      part.rect = subElementRect(SE_RadioButtonIndicator, button, widget);
+      drawPrimitive(PE_IndicatorRadioButton, &part, painter, widget);
+      part.rect = subElementRect(SE_RadioButtonContents, button, widget);
+      drawControl(CE_RadioButtonLabel, &part, painter, widget);
+      if (button->state & State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(*button);
+        focus.rect = subElementRect(SE_RadioButtonFocusRect, button, widget);
+        drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+      }
+      return;
+    }
+  }
+  if (element == CE_PushButton) {
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+      drawControl(CE_PushButtonBevel, button, painter, widget);
+      QStyleOptionButton label = *button;
+      label.rect = subElementRect(SE_PushButtonContents, button, widget);
+      drawControl(CE_PushButtonLabel, &label, painter, widget);
+      if (button->state & State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(*button);
+        focus.rect = subElementRect(SE_PushButtonFocusRect, button, widget);
+        drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+      }
+      return;
+    }
+  }
+  QProxyStyle::drawControl(element, option, painter, widget);
+}
+
 void XpSilverStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                        QPainter* painter, const QWidget* widget) const {
   QProxyStyle::drawComplexControl(control, option, painter, widget);
@@ -128,23 +203,53 @@ QRect XpSilverStyle::subControlRect(ComplexControl control, const QStyleOptionCo
         break;
     }
   }
+  if (control == CC_ComboBox && qobject_cast<const QDateTimeEdit*>(widget)) {
+    // A date box drops its calendar down from a slim button.
+    const QRect frame = option->rect;
+    switch (subControl) {
+      case SC_ComboBoxArrow:
+        return QRect(frame.right() - kDropDownWidth, frame.top() + 1, kDropDownWidth,
+                     frame.height() - 2);
+      case SC_ComboBoxEditField:
+        return QRect(frame.left() + 1, frame.top() + 1, frame.width() - kDropDownWidth - 2,
+                     frame.height() - 2);
+      default:
+        break;
+    }
+  }
   return QProxyStyle::subControlRect(control, option, subControl, widget);
 }
 
 QRect XpSilverStyle::subElementRect(SubElement element, const QStyleOption* option,
                                     const QWidget* widget) const {
-  QRect r = QProxyStyle::subElementRect(element, option, widget);
-  if (element == SE_RadioButtonContents && widget &&
-      widget->property(kCentredTextProperty).toBool()) {
-    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
-      const int textWidth = option->fontMetrics.horizontalAdvance(button->text) + 2;
-      if (textWidth < r.width()) {
-        r.setLeft(r.left() + (r.width() - textWidth) / 2);
-        r.setWidth(textWidth);
+  const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+  switch (element) {
+    case SE_RadioButtonIndicator:
+      return QRect(option->rect.left(),
+                   option->rect.top() + (option->rect.height() - kRadioIndicator) / 2,
+                   kRadioIndicator, kRadioIndicator);
+    case SE_RadioButtonContents:
+      if (button) return RadioTextRect(*button, widget);
+      break;
+    case SE_RadioButtonFocusRect:
+      if (button) {
+        // Around the text's line, one pixel off.
+        QRect text = RadioTextRect(*button, widget);
+        const int textWidth = button->fontMetrics.horizontalAdvance(button->text);
+        const int lineHeight = button->fontMetrics.height();
+        text = QRect(text.left() - 1, text.top() + (text.height() - lineHeight) / 2 - 1,
+                     std::min(textWidth, text.width()) + 2, lineHeight + 2);
+        return text.intersected(option->rect);
       }
-    }
+      break;
+    case SE_RadioButtonClickRect:
+      return option->rect;
+    case SE_PushButtonFocusRect:
+      return option->rect.adjusted(3, 2, -3, -2);
+    default:
+      break;
   }
-  return r;
+  return QProxyStyle::subElementRect(element, option, widget);
 }
 
 int XpSilverStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
@@ -154,7 +259,9 @@ int XpSilverStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
       return 1;
     case PM_ExclusiveIndicatorWidth:
     case PM_ExclusiveIndicatorHeight:
-      return 13;
+      return kRadioIndicator;
+    case PM_RadioButtonLabelSpacing:
+      return kRadioGap;
     default:
       return QProxyStyle::pixelMetric(metric, option, widget);
   }

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -46,6 +48,19 @@ TEST(QtDialogs, PasswordPromptIsMaskedWithChineseButtons) {
     EXPECT_EQ(field->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(field->text().isEmpty());
     EXPECT_EQ(ButtonTexts(dialog), (QStringList{"取消(&C)", "确认输入(&O)"}));
+    // A screen reader names the field by the caption.
+    EXPECT_EQ(field->accessibleName(), QStringLiteral("请输入密码"));
+    // Nothing to minimise or maximise; room for the caption and the field;
+    // in the middle of the screen.
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_GE(dialog->width(), 240);
+    EXPECT_GE(field->width(), 200);
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    const QPoint middle = dialog->screen()->availableGeometry().center();
+    // (within the frame that a window manager adds once the prompt is shown)
+    EXPECT_LE((dialog->geometry().center() - middle).manhattanLength(), 8);
     field->setText(QStringLiteral("密码Ab"));
     dialog->accept();
   });
@@ -55,6 +70,27 @@ TEST(QtDialogs, PasswordPromptIsMaskedWithChineseButtons) {
   AnswerNextDialog([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
   EXPECT_FALSE(dialogs.AskPassword(QStringLiteral("确认密码"), entry));
   EXPECT_EQ(entry, QStringLiteral("密码Ab"));
+}
+
+// Enter is OK and Escape is Cancel, as typed into the field.
+TEST(QtDialogs, PasswordPromptTakesEnterAndEscape) {
+  app::QtDialogs dialogs;
+  QString entry = QStringLiteral("old");
+  AnswerNextDialog([](QWidget* w) {
+    auto* field = w->findChild<QLineEdit*>();
+    QTest::keyClicks(field, "abc");
+    QTest::keyClick(field, Qt::Key_Return);
+  });
+  EXPECT_TRUE(dialogs.AskPassword(QStringLiteral("确认密码"), entry));
+  EXPECT_EQ(entry, QStringLiteral("abc"));
+
+  AnswerNextDialog([](QWidget* w) {
+    auto* field = w->findChild<QLineEdit*>();
+    QTest::keyClicks(field, "xyz");
+    QTest::keyClick(field, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(dialogs.AskPassword(QStringLiteral("确认密码"), entry));
+  EXPECT_EQ(entry, QStringLiteral("abc"));
 }
 
 TEST(QtDialogs, MessageBoxesHaveTheirCaptionIconAndButtons) {

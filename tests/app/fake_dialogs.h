@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "app/dialogs.h"
@@ -17,12 +18,16 @@ class FakeDialogs : public app::Dialogs {
   // Answers of the confirmations in order.
   std::deque<bool> confirmAnswers;
 
+  // Called with each prompt's caption before it is answered.
+  std::function<void(const QString& caption)> onPrompt;
+
   // Everything shown, one line each: "prompt <caption>", "error <text>",
   // "info <text>", "confirm <text>", "fatal <text>".
   QStringList shown;
 
   bool AskPassword(const QString& caption, QString& entry) override {
     shown << "prompt " + caption;
+    if (onPrompt) onPrompt(caption);
     if (passwordAnswers.empty()) return false;
     const std::optional<QString> answer = passwordAnswers.front();
     passwordAnswers.pop_front();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -14,7 +15,9 @@
 #include <cerrno>
 
 #include "app/main_window.h"
+#include "app/program.h"
 #include "app/start_up.h"
+#include "controls.h"
 #include "fake_dialogs.h"
 #include "file_access.h"
 #include "temp_directory.h"
@@ -42,7 +45,8 @@ class RecordsFlowTest : public testing::Test {
   bool Start(Answers answers) {
     dialogs_ = std::make_unique<FakeDialogs>();
     dialogs_->passwordAnswers = std::move(answers);
-    window_ = std::make_unique<MainWindow>(*dialogs_);
+    window_ = std::make_unique<MainWindow>(
+        *dialogs_, app::WindowHooks{nullptr, [this](int status) { endStatus_ = status; }});
     return app::StartUp(*window_, directory_.text(), testing_app::kCheapKeys);
   }
 
@@ -54,25 +58,35 @@ class RecordsFlowTest : public testing::Test {
 
   bool FileThere() const { return QFile::exists(directory_.file(kRecordFile)); }
 
-  void Pick(int year, int month, int day) { window_->日期框1->setDate(QDate(year, month, day)); }
+  void Pick(int year, int month, int day) {
+    testing_app::DateBox(*window_)->setDate(QDate(year, month, day));
+  }
 
   void Record(int year, int month, int day, const char* hours, QRadioButton* category = nullptr) {
     Pick(year, month, day);
-    window_->编辑框加班小时->setText(QString::fromUtf8(hours));
-    QTest::mouseClick(category ? category : window_->单选框G1, Qt::LeftButton);
-    QTest::mouseClick(window_->按钮加班记录, Qt::LeftButton);
+    testing_app::Box(*window_, "编辑框加班小时")->setText(QString::fromUtf8(hours));
+    QTest::mouseClick(category ? category : testing_app::Radio(*window_, "单选框G1"),
+                      Qt::LeftButton);
+    QTest::mouseClick(testing_app::Button(*window_, "按钮加班记录"), Qt::LeftButton);
   }
 
   QStringList HourBoxes() const {
-    return {window_->编辑框G1加班小时->text(), window_->编辑框G2加班小时->text(),
-            window_->编辑框G3加班小时->text(), window_->编辑框事假旷工时数->text(),
-            window_->编辑框病假时数->text()};
+    return {testing_app::Box(*window_, "编辑框G1加班小时")->text(),
+            testing_app::Box(*window_, "编辑框G2加班小时")->text(),
+            testing_app::Box(*window_, "编辑框G3加班小时")->text(),
+            testing_app::Box(*window_, "编辑框事假旷工时数")->text(),
+            testing_app::Box(*window_, "编辑框病假时数")->text()};
   }
-  QString CountedLabel() const { return window_->标签当前统计到的加班日期->text(); }
+  QString CountedLabel() const {
+    return testing_app::Label(*window_, "标签当前统计到的加班日期")->text();
+  }
 
   testing_app::TemporaryWorkingDirectory directory_;
   std::unique_ptr<FakeDialogs> dialogs_;
   std::unique_ptr<MainWindow> window_;
+  // The exit status of a fatal error, which ends the test's window instead
+  // of the process.
+  int endStatus_ = 0;
 };
 
 TEST_F(RecordsFlowTest, FirstStartSetsThePasswordAndOnlyItPassesTheGate) {
@@ -124,10 +138,43 @@ TEST_F(RecordsFlowTest, AFileThatCannotBeCreatedIsReportedWithItsPath) {
   ASSERT_TRUE(QDir().rmdir(gone));
   dialogs_ = std::make_unique<FakeDialogs>();
   dialogs_->passwordAnswers = {"pw", "pw", "pw"};
-  window_ = std::make_unique<MainWindow>(*dialogs_);
+  window_ = std::make_unique<MainWindow>(
+      *dialogs_, app::WindowHooks{nullptr, [this](int status) { endStatus_ = status; }});
   EXPECT_FALSE(
       app::StartUp(*window_, values::Utf8ToGbk(gone.toStdString()), testing_app::kCheapKeys));
   EXPECT_EQ(dialogs_->shown, QStringList{"error 无法创建记录文件：" + gone + "/" + kRecordFile});
+}
+
+// The prompts stand over the shown window, so a click on it that comes
+// while the record file is still being opened after the last prompt is
+// waiting in the window's queue, and counts.
+TEST_F(RecordsFlowTest, TheFirstClickAfterTheGateCounts) {
+  ASSERT_TRUE(Start({"pw", "pw", "pw"}));
+  dialogs_ = std::make_unique<FakeDialogs>();
+  dialogs_->passwordAnswers = {"wrong", "pw"};
+  window_ = std::make_unique<MainWindow>(*dialogs_);
+  QPushButton* read = testing_app::Button(*window_, "按钮读取数据库");
+  int prompts = 0;
+  dialogs_->onPrompt = [&](const QString&) {
+    ++prompts;
+    EXPECT_TRUE(window_->isVisible());
+    ASSERT_NE(window_->windowHandle(), nullptr);
+    if (prompts < 2) return;
+    // The user clicks as soon as the last prompt is answered.
+    const QPointF at = read->mapTo(window_.get(), read->rect().center());
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QCoreApplication::postEvent(
+          window_->windowHandle(),
+          new QMouseEvent(type, at, at, window_->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier));
+    }
+  };
+  ASSERT_TRUE(app::OpenWindow(*window_, directory_.text(), testing_app::kCheapKeys));
+  EXPECT_EQ(prompts, 2);
+  EXPECT_TRUE(CountedLabel().isEmpty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(CountedLabel(), QStringLiteral("当前加班统计到："));
 }
 
 TEST_F(RecordsFlowTest, RecordingAppendsTheDayAndShowsItsKey) {
@@ -139,11 +186,11 @@ TEST_F(RecordsFlowTest, RecordingAppendsTheDayAndShowsItsKey) {
   // The same day of any year counts as recorded.
   Record(2025, 3, 7, "3");
   EXPECT_EQ(dialogs_->shown, QStringList{"info 今天已经记录过了。"});
-  EXPECT_EQ(window_->编辑框加班小时->text(), QStringLiteral("3"));
+  EXPECT_EQ(testing_app::Box(*window_, "编辑框加班小时")->text(), QStringLiteral("3"));
 
   // The label shows the last appended key, whatever its date.
-  Record(2024, 12, 25, "10", window_->单选框G3);
-  Record(2024, 1, 3, "1", window_->单选框病假);
+  Record(2024, 12, 25, "10", testing_app::Radio(*window_, "单选框G3"));
+  Record(2024, 1, 3, "1", testing_app::Radio(*window_, "单选框病假"));
   EXPECT_EQ(CountedLabel(), QStringLiteral("当前加班统计到：1月3日"));
   // The hour boxes change only when the totals are read.
   EXPECT_EQ(HourBoxes(), (QStringList{"0", "0", "0", "0", "0"}));
@@ -157,14 +204,14 @@ TEST_F(RecordsFlowTest, HoursOutsideOneToTenAreRefusedAndTheBoxEmptied) {
     dialogs_->shown.clear();
     Record(2024, 5, day++, hours);
     EXPECT_EQ(dialogs_->shown, QStringList{"error 请输入1-10之间的整数！"});
-    EXPECT_EQ(window_->编辑框加班小时->text(), QString());
+    EXPECT_EQ(testing_app::Box(*window_, "编辑框加班小时")->text(), QString());
   }
   dialogs_->shown.clear();
   Record(2024, 5, 20, "1");
   Record(2024, 5, 21, "10");
   Record(2024, 5, 22, "2.5");  // read as 2
   EXPECT_TRUE(dialogs_->shown.isEmpty());
-  QTest::mouseClick(window_->按钮读取数据库, Qt::LeftButton);
+  QTest::mouseClick(testing_app::Button(*window_, "按钮读取数据库"), Qt::LeftButton);
   EXPECT_EQ(HourBoxes(), (QStringList{"13", "0", "0", "0", "0"}));
 }
 
@@ -172,10 +219,10 @@ TEST_F(RecordsFlowTest, MonthTotalsSumEachCategoryOverThatMonthOfEveryYear) {
   StartReady();
   Record(2024, 3, 1, "2");
   Record(2024, 3, 2, "3");
-  Record(2024, 3, 5, "4", window_->单选框事假);
-  Record(2024, 11, 3, "8", window_->单选框G2);
-  Record(2024, 1, 3, "1", window_->单选框G3);
-  Record(2023, 3, 9, "5", window_->单选框病假);
+  Record(2024, 3, 5, "4", testing_app::Radio(*window_, "单选框事假"));
+  Record(2024, 11, 3, "8", testing_app::Radio(*window_, "单选框G2"));
+  Record(2024, 1, 3, "1", testing_app::Radio(*window_, "单选框G3"));
+  Record(2023, 3, 9, "5", testing_app::Radio(*window_, "单选框病假"));
 
   struct Case {
     int month;
@@ -189,25 +236,30 @@ TEST_F(RecordsFlowTest, MonthTotalsSumEachCategoryOverThatMonthOfEveryYear) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.month);
-    window_->编辑框G1加班小时->setText(QStringLiteral("99"));
+    testing_app::Box(*window_, "编辑框G1加班小时")->setText(QStringLiteral("99"));
     Pick(2024, c.month, 15);
-    QTest::mouseClick(window_->按钮读取数据库, Qt::LeftButton);
+    QTest::mouseClick(testing_app::Button(*window_, "按钮读取数据库"), Qt::LeftButton);
     EXPECT_EQ(HourBoxes(), c.boxes);
     EXPECT_EQ(CountedLabel(), QStringLiteral("当前加班统计到：3月9日"));
-    EXPECT_EQ(window_->countedMonthText, std::to_string(c.month));
+    // The results count the hours of the month just read.
+    QTest::mouseClick(testing_app::Button(*window_, "按钮结果输出"), Qt::LeftButton);
+    EXPECT_TRUE(testing_app::Label(*window_, "标签加班总小时")
+                    ->text()
+                    .startsWith(QString::number(c.month) + QStringLiteral("月，")));
   }
 
   // 刷新 reads the totals and then shows the results.
   Pick(2024, 3, 15);
-  QTest::mouseClick(window_->按钮刷新, Qt::LeftButton);
-  EXPECT_EQ(window_->标签G1工资->text(), QStringLiteral("G1工资：87.075"));
-  EXPECT_EQ(window_->标签加班总小时->text(), QStringLiteral("3月，已加班5个小时。"));
-  EXPECT_FALSE(window_->透明标签17->isVisible());
+  QTest::mouseClick(testing_app::Button(*window_, "按钮刷新"), Qt::LeftButton);
+  EXPECT_EQ(testing_app::Label(*window_, "标签G1工资")->text(), QStringLiteral("G1工资：87.075"));
+  EXPECT_EQ(testing_app::Label(*window_, "标签加班总小时")->text(),
+            QStringLiteral("3月，已加班5个小时。"));
+  EXPECT_FALSE(testing_app::Label(*window_, "透明标签17")->isVisible());
 }
 
 TEST_F(RecordsFlowTest, TotalsOfAnEmptyFile) {
   StartReady();
-  QTest::mouseClick(window_->按钮读取数据库, Qt::LeftButton);
+  QTest::mouseClick(testing_app::Button(*window_, "按钮读取数据库"), Qt::LeftButton);
   EXPECT_EQ(HourBoxes(), (QStringList{"0", "0", "0", "0", "0"}));
   EXPECT_EQ(CountedLabel(), QStringLiteral("当前加班统计到："));
 }
@@ -219,19 +271,19 @@ TEST_F(RecordsFlowTest, DeletingAsksFirstAndRemovesTheLastEntries) {
   Record(2024, 3, 3, "4");
 
   dialogs_->confirmAnswers = {false};
-  QTest::mouseClick(window_->按钮删除, Qt::LeftButton);
+  QTest::mouseClick(testing_app::Button(*window_, "按钮删除"), Qt::LeftButton);
   EXPECT_EQ(dialogs_->shown.back(), QStringLiteral("confirm 确认要删除3月3日的加班记录！"));
   EXPECT_EQ(CountedLabel(), QStringLiteral("当前加班统计到：3月3日"));
   EXPECT_EQ(HourBoxes(), (QStringList{"0", "0", "0", "0", "0"}));
 
   dialogs_->confirmAnswers = {true, true};
-  QTest::mouseClick(window_->按钮删除, Qt::LeftButton);
-  QTest::mouseClick(window_->按钮删除, Qt::LeftButton);
+  QTest::mouseClick(testing_app::Button(*window_, "按钮删除"), Qt::LeftButton);
+  QTest::mouseClick(testing_app::Button(*window_, "按钮删除"), Qt::LeftButton);
   EXPECT_EQ(dialogs_->shown.back(), QStringLiteral("confirm 确认要删除3月2日的加班记录！"));
   // Each confirmed deletion ends with the totals and the results.
   EXPECT_EQ(HourBoxes(), (QStringList{"2", "0", "0", "0", "0"}));
   EXPECT_EQ(CountedLabel(), QStringLiteral("当前加班统计到：3月1日"));
-  EXPECT_EQ(window_->标签G1工资->text(), QStringLiteral("G1工资：34.83"));
+  EXPECT_EQ(testing_app::Label(*window_, "标签G1工资")->text(), QStringLiteral("G1工资：34.83"));
 
   // A deleted day can be recorded again.
   dialogs_->shown.clear();
@@ -242,10 +294,10 @@ TEST_F(RecordsFlowTest, DeletingAsksFirstAndRemovesTheLastEntries) {
 TEST_F(RecordsFlowTest, DeletingOnAnEmptyFileStillRefreshes) {
   StartReady();
   dialogs_->confirmAnswers = {true};
-  QTest::mouseClick(window_->按钮删除, Qt::LeftButton);
+  QTest::mouseClick(testing_app::Button(*window_, "按钮删除"), Qt::LeftButton);
   EXPECT_EQ(dialogs_->shown, QStringList{"confirm 确认要删除的加班记录！"});
   EXPECT_EQ(CountedLabel(), QStringLiteral("当前加班统计到："));
-  EXPECT_EQ(window_->标签实发工资->text(), QStringLiteral("实发工资：2045"));
+  EXPECT_EQ(testing_app::Label(*window_, "标签实发工资")->text(), QStringLiteral("实发工资：2045"));
 }
 
 // A change that cannot be written is told with its reason; the file, the
@@ -261,13 +313,13 @@ TEST_F(RecordsFlowTest, ChangesThatCannotBeWrittenAreToldAndChangeNothing) {
   dialogs_->shown.clear();
   dialogs_->confirmAnswers = {true};
   records::InjectFault(records::InjectedFault{records::DiskOperation::Rename, EROFS});
-  QTest::mouseClick(window_->按钮删除, Qt::LeftButton);
+  QTest::mouseClick(testing_app::Button(*window_, "按钮删除"), Qt::LeftButton);
   EXPECT_EQ(dialogs_->shown, (QStringList{"confirm 确认要删除3月1日的加班记录！",
                                           "error 记录未能保存：没有写入权限"}));
-  EXPECT_EQ(window_->标签实发工资->text(), QString());  // no refresh after a failure
+  EXPECT_EQ(testing_app::Label(*window_, "标签实发工资")->text(), QString());  // no refresh after a failure
 
   Pick(2024, 3, 15);
-  QTest::mouseClick(window_->按钮读取数据库, Qt::LeftButton);
+  QTest::mouseClick(testing_app::Button(*window_, "按钮读取数据库"), Qt::LeftButton);
   EXPECT_EQ(HourBoxes(), (QStringList{"2", "0", "0", "0", "0"}));
 }
 
@@ -300,7 +352,7 @@ TEST_F(RecordsFlowTest, ADamagedFileIsToldAtTheGateWithItsNewestBackup) {
                                           "prompt 请输入密码", offer}));
   EXPECT_TRUE(QFile::exists(path + ".损坏-20240307-100000"));
   Pick(2024, 3, 15);
-  QTest::mouseClick(window_->按钮读取数据库, Qt::LeftButton);
+  QTest::mouseClick(testing_app::Button(*window_, "按钮读取数据库"), Qt::LeftButton);
   EXPECT_EQ(HourBoxes(), (QStringList{"5", "0", "0", "0", "0"}));
 }
 
@@ -319,18 +371,17 @@ TEST_F(RecordsFlowTest, ADamagedFileWithoutABackupIsToldAndThePromptComesBack) {
 
 TEST_F(RecordsFlowTest, AFileRemovedWhileRunningIsAFatalError) {
   StartReady();
-  int status = 0;
-  window_->endProcess = [&](int s) { status = s; };
+  const int& status = endStatus_;
   const QString path = directory_.file(kRecordFile);
   ASSERT_TRUE(QFile::rename(path, path + ".away"));
-  QTest::mouseClick(window_->按钮读取数据库, Qt::LeftButton);
+  QTest::mouseClick(testing_app::Button(*window_, "按钮读取数据库"), Qt::LeftButton);
   EXPECT_EQ(status, -1);
   const QString fatal = "fatal 运行时出错!\n\n错误信息：未指定当前数据库或者指定数据库未打开";
   EXPECT_EQ(dialogs_->shown, QStringList{fatal});
   // The session's secrets are gone before the process ends: with the file
   // back, no action opens it any more.
   ASSERT_TRUE(QFile::rename(path + ".away", path));
-  QTest::mouseClick(window_->按钮读取数据库, Qt::LeftButton);
+  QTest::mouseClick(testing_app::Button(*window_, "按钮读取数据库"), Qt::LeftButton);
   EXPECT_EQ(dialogs_->shown, (QStringList{fatal, fatal}));
 }
 

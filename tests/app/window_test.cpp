@@ -15,6 +15,7 @@
 #include "app/main_window.h"
 #include "app/start_up.h"
 #include "app/xp_style.h"
+#include "controls.h"
 #include "fake_dialogs.h"
 #include "temp_directory.h"
 #include "values/dates.h"
@@ -28,7 +29,7 @@ class WindowTest : public testing::Test {
  protected:
   void SetUp() override {
     values::SetClock([] { return values::MakeDateTime(2025, 10, 6, 9, 30, 0); });
-    window_ = std::make_unique<MainWindow>(dialogs_);
+    window_ = NewWindow();
   }
   void TearDown() override {
     window_.reset();
@@ -43,6 +44,14 @@ class WindowTest : public testing::Test {
     return ready;
   }
 
+  // A window whose steady clock is `now_` and whose fatal errors end in
+  // `endStatus_` instead of the process.
+  std::unique_ptr<MainWindow> NewWindow() {
+    return std::make_unique<MainWindow>(
+        dialogs_,
+        app::WindowHooks{[this] { return now_; }, [this](int status) { endStatus_ = status; }});
+  }
+
   QString Text(const char* label) {
     return window_->findChild<QLabel*>(QString::fromUtf8(label))->text();
   }
@@ -50,6 +59,9 @@ class WindowTest : public testing::Test {
   testing_app::TemporaryWorkingDirectory directory_;
   testing_app::FakeDialogs dialogs_;
   std::unique_ptr<MainWindow> window_;
+  // Every date change counts as a new one unless a test stops the clock.
+  int64_t now_ = 1'000'000;
+  int endStatus_ = 0;
 };
 
 TEST_F(WindowTest, IsAFramelessRoundedWindowAtItsPlace) {
@@ -73,17 +85,17 @@ TEST_F(WindowTest, StartUpSetsStyleCaptionAndCategory) {
   EXPECT_TRUE(dynamic_cast<app::XpSilverStyle*>(QApplication::style()));
   const auto radios = window_->findChildren<QRadioButton*>();
   EXPECT_EQ(std::count_if(radios.begin(), radios.end(), [](auto* r) { return r->isChecked(); }), 1);
-  EXPECT_TRUE(window_->单选框G1->isChecked());
-  QTest::mouseClick(window_->单选框病假, Qt::LeftButton);
-  EXPECT_TRUE(window_->单选框病假->isChecked());
-  EXPECT_FALSE(window_->单选框G1->isChecked());
+  EXPECT_TRUE(testing_app::Radio(*window_, "单选框G1")->isChecked());
+  QTest::mouseClick(testing_app::Radio(*window_, "单选框病假"), Qt::LeftButton);
+  EXPECT_TRUE(testing_app::Radio(*window_, "单选框病假")->isChecked());
+  EXPECT_FALSE(testing_app::Radio(*window_, "单选框G1")->isChecked());
   // The result labels stay empty until results are asked for.
   EXPECT_TRUE(Text("标签实发工资").isEmpty());
 }
 
 TEST_F(WindowTest, DateBoxStartsOnTodayInChinese) {
-  EXPECT_EQ(window_->日期框1->date(), QDate(2025, 10, 6));
-  EXPECT_EQ(window_->日期框1->text(), QStringLiteral("2025年10月6日"));
+  EXPECT_EQ(testing_app::DateBox(*window_)->date(), QDate(2025, 10, 6));
+  EXPECT_EQ(testing_app::DateBox(*window_)->text(), QStringLiteral("2025年10月6日"));
   EXPECT_EQ(window_->PickedDate(), values::MakeDate(2025, 10, 6));
 }
 
@@ -97,21 +109,21 @@ TEST_F(WindowTest, LeftButtonReleaseEmptiesABoxAndNothingElse) {
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_EQ(box->text(), QString());
   }
-  EXPECT_EQ(window_->编辑框技能津贴->text(), QString());
+  EXPECT_EQ(testing_app::Box(*window_, "编辑框技能津贴")->text(), QString());
   EXPECT_TRUE(Text("标签实发工资").isEmpty());
 }
 
 TEST_F(WindowTest, TabIntoABoxKeepsItsText) {
   window_->show();
   QApplication::setActiveWindow(window_.get());
-  window_->编辑框正常工作时间工资->setFocus();
-  QTest::keyClick(window_->编辑框正常工作时间工资, Qt::Key_Tab);
-  EXPECT_EQ(window_->编辑框正常工作时间工资->text(), QStringLiteral("1820"));
-  EXPECT_EQ(window_->编辑框考核岗位津贴->text(), QStringLiteral("200"));
+  testing_app::Box(*window_, "编辑框正常工作时间工资")->setFocus();
+  QTest::keyClick(testing_app::Box(*window_, "编辑框正常工作时间工资"), Qt::Key_Tab);
+  EXPECT_EQ(testing_app::Box(*window_, "编辑框正常工作时间工资")->text(), QStringLiteral("1820"));
+  EXPECT_EQ(testing_app::Box(*window_, "编辑框考核岗位津贴")->text(), QStringLiteral("200"));
 }
 
 TEST_F(WindowTest, HoursBoxTakesOnlyTypedDigitsAndMinusButPastedTextWhole) {
-  QLineEdit* hours = window_->编辑框加班小时;
+  QLineEdit* hours = testing_app::Box(*window_, "编辑框加班小时");
   hours->clear();
   QTest::keyClicks(hours, "1a.+ 2-Z3");
   EXPECT_EQ(hours->text(), QStringLiteral("12-3"));
@@ -124,8 +136,8 @@ TEST_F(WindowTest, HoursBoxTakesOnlyTypedDigitsAndMinusButPastedTextWhole) {
   EXPECT_EQ(hours->text(), QStringLiteral("2.5"));
 
   // The other boxes take any text.
-  QTest::keyClicks(window_->编辑框伙食代扣, "a.+");
-  EXPECT_EQ(window_->编辑框伙食代扣->text(), QStringLiteral("300a.+"));
+  QTest::keyClicks(testing_app::Box(*window_, "编辑框伙食代扣"), "a.+");
+  EXPECT_EQ(testing_app::Box(*window_, "编辑框伙食代扣")->text(), QStringLiteral("300a.+"));
 }
 
 struct ResultsCase {
@@ -175,22 +187,22 @@ TEST_F(WindowTest, ResultsButtonHidesThePlaceholderAndFillsTheLabels) {
   };
   for (const ResultsCase& c : cases) {
     SCOPED_TRACE(c.name);
-    window_ = std::make_unique<MainWindow>(dialogs_);
+    window_ = NewWindow();
     window_->show();
     for (const auto& [box, text] : c.boxes) {
       window_->findChild<QLineEdit*>(QString::fromUtf8(box))->setText(QString::fromUtf8(text));
     }
-    EXPECT_TRUE(window_->透明标签17->isVisible());
-    QTest::mouseClick(window_->按钮结果输出, Qt::LeftButton);
-    EXPECT_FALSE(window_->透明标签17->isVisible());
+    EXPECT_TRUE(testing_app::Label(*window_, "透明标签17")->isVisible());
+    QTest::mouseClick(testing_app::Button(*window_, "按钮结果输出"), Qt::LeftButton);
+    EXPECT_FALSE(testing_app::Label(*window_, "透明标签17")->isVisible());
     for (const auto& [label, text] : c.labels) {
       EXPECT_EQ(Text(label), QString::fromUtf8(text)) << label;
     }
   }
   // The placeholder stays hidden.
-  QTest::mouseClick(window_->按钮结果输出, Qt::LeftButton);
-  window_->日期框1->setDate(QDate(2024, 3, 1));
-  EXPECT_FALSE(window_->透明标签17->isVisible());
+  QTest::mouseClick(testing_app::Button(*window_, "按钮结果输出"), Qt::LeftButton);
+  testing_app::DateBox(*window_)->setDate(QDate(2024, 3, 1));
+  EXPECT_FALSE(testing_app::Label(*window_, "透明标签17")->isVisible());
 }
 
 TEST_F(WindowTest, StartUpShowsTheMonthsHolidaysButNoCeilings) {
@@ -201,10 +213,10 @@ TEST_F(WindowTest, StartUpShowsTheMonthsHolidaysButNoCeilings) {
 }
 
 TEST_F(WindowTest, ResultsRewriteTheCeilingsFirst) {
-  window_->编辑框G1加班小时->setText(QStringLiteral("2.5"));
-  window_->编辑框G2加班小时->setText(QStringLiteral("3"));
-  window_->编辑框G3加班小时->clear();
-  QTest::mouseClick(window_->按钮结果输出, Qt::LeftButton);
+  testing_app::Box(*window_, "编辑框G1加班小时")->setText(QStringLiteral("2.5"));
+  testing_app::Box(*window_, "编辑框G2加班小时")->setText(QStringLiteral("3"));
+  testing_app::Box(*window_, "编辑框G3加班小时")->clear();
+  QTest::mouseClick(testing_app::Button(*window_, "按钮结果输出"), Qt::LeftButton);
   EXPECT_EQ(Text("标签本月G1最多时数"), QStringLiteral("本月G1最多时数：46"));
   EXPECT_EQ(Text("标签本月G2最多时数"), QStringLiteral("本月G2最多时数：40"));
   EXPECT_EQ(Text("标签G3最多时数"), QStringLiteral("本月G3最多时数：40"));
@@ -212,18 +224,23 @@ TEST_F(WindowTest, ResultsRewriteTheCeilingsFirst) {
   EXPECT_EQ(Text("标签加班总小时"), QStringLiteral("月，已加班5.5个小时。"));
   EXPECT_EQ(Text("标签本月节日"), QStringLiteral("本月法定节假日有：中秋节 国庆 "));
 
-  window_->countedMonthText = "3";
-  window_->编辑框G1加班小时->setText(QStringLiteral("12"));
-  window_->编辑框G2加班小时->setText(QStringLiteral("20"));
-  QTest::mouseClick(window_->按钮结果输出, Qt::LeftButton);
+  // Once March's totals have been read, the hours so far are March's.
+  ASSERT_TRUE(StartUpWithFile());
+  testing_app::DateBox(*window_)->setDate(QDate(2025, 3, 6));
+  QTest::mouseClick(testing_app::Button(*window_, "按钮读取数据库"), Qt::LeftButton);
+  now_ += 1000;
+  testing_app::DateBox(*window_)->setDate(QDate(2025, 10, 6));
+  testing_app::Box(*window_, "编辑框G1加班小时")->setText(QStringLiteral("12"));
+  testing_app::Box(*window_, "编辑框G2加班小时")->setText(QStringLiteral("20"));
+  QTest::mouseClick(testing_app::Button(*window_, "按钮结果输出"), Qt::LeftButton);
   EXPECT_EQ(Text("标签加班总小时"), QStringLiteral("3月，已加班32个小时。"));
 }
 
 TEST_F(WindowTest, PickingADayComputesThatMonthsCeilingsWhateverTheClockSays) {
   values::SetClock([] { return values::MakeDateTime(2025, 11, 20, 8, 0, 0); });
-  int64_t now = 0;
-  window_->steadyMs = [&] { return now; };
-  window_->日期框1->setDate(QDate(2024, 2, 10));
+  int64_t& now = now_;
+  now = 0;
+  testing_app::DateBox(*window_)->setDate(QDate(2024, 2, 10));
   EXPECT_EQ(Text("标签本月G1最多时数"), QStringLiteral("本月G1最多时数：42"));
   EXPECT_EQ(Text("标签本月G2最多时数"), QStringLiteral("本月G2最多时数：40"));
   EXPECT_EQ(Text("标签G3最多时数"), QStringLiteral("本月G3最多时数：30"));
@@ -232,17 +249,17 @@ TEST_F(WindowTest, PickingADayComputesThatMonthsCeilingsWhateverTheClockSays) {
   EXPECT_EQ(Text("标签本月节日"), QStringLiteral("本月法定节假日有：正月初二 春节 除夕 "));
 
   now = 1000;
-  window_->日期框1->setDate(QDate(2024, 3, 15));
+  testing_app::DateBox(*window_)->setDate(QDate(2024, 3, 15));
   EXPECT_EQ(Text("标签本月最多加班时数"), QStringLiteral("本月最多加班时数：92"));
   EXPECT_TRUE(Text("标签本月节日").isEmpty());
 }
 
 TEST_F(WindowTest, AQuickSecondDateChangeIsCaughtUpOnceTheBoxIsQuiet) {
-  int64_t now = 0;
-  window_->steadyMs = [&] { return now; };
-  window_->日期框1->setDate(QDate(2024, 3, 15));
+  int64_t& now = now_;
+  now = 0;
+  testing_app::DateBox(*window_)->setDate(QDate(2024, 3, 15));
   now = 50;  // within 100 ms of the first: dropped for now
-  window_->日期框1->setDate(QDate(2024, 2, 15));
+  testing_app::DateBox(*window_)->setDate(QDate(2024, 2, 15));
   EXPECT_EQ(Text("标签本月最多加班时数"), QStringLiteral("本月最多加班时数：92"));
   now = 400;
   QTRY_COMPARE_WITH_TIMEOUT(Text("标签本月最多加班时数"), QStringLiteral("本月最多加班时数：112"),
@@ -277,7 +294,7 @@ TEST(ChangeReportGate, DropsReportsWithin100MsOfTheLastOneFinished) {
 TEST_F(WindowTest, ExitButtonClosesTheWindow) {
   window_->show();
   ASSERT_TRUE(window_->isVisible());
-  QTest::mouseClick(window_->按钮退出, Qt::LeftButton);
+  QTest::mouseClick(testing_app::Button(*window_, "按钮退出"), Qt::LeftButton);
   EXPECT_FALSE(window_->isVisible());
   EXPECT_TRUE(dialogs_.shown.isEmpty());
 }
@@ -296,8 +313,7 @@ TEST_F(WindowTest, DraggingTheBackgroundMovesTheWindow) {
 }
 
 TEST_F(WindowTest, FatalErrorIsShownAndEndsTheProcess) {
-  int status = 0;
-  window_->endProcess = [&](int s) { status = s; };
+  int& status = endStatus_;
   window_->RunAction([] { throw values::FatalError(5, "bad"); });
   ASSERT_EQ(dialogs_.shown.size(), 1);
   EXPECT_EQ(dialogs_.shown[0], QStringLiteral("fatal 运行时出错!\n\n错误代码：5\n\n错误信息：bad"));

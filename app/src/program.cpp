@@ -1,0 +1,14 @@
+#include "app/program.h"
+
+#include "app/main_window.h"
+#include "app/start_up.h"
+
+namespace app {
+
+bool OpenWindow(MainWindow& window, const values::Text& programDirectory,
+                records::KeyCost cost) {
+  window.show();
+  return StartUp(window, programDirectory, cost);
+}
+
+}  // namespace app
