@@ -40,9 +40,17 @@ ReplacingFile::~ReplacingFile() {
 
 ExportResult ReplacingFile::Create() {
   const fs::path folder = FolderOf(target_);
-  const std::string stem = "." + target_.filename().string() + "." + std::to_string(::getpid());
+  // ".name.PID-N.part"
+  std::string stem = ".";
+  stem += target_.filename().string();
+  stem += '.';
+  stem += std::to_string(::getpid());
+  stem += '-';
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate = folder / (stem + "-" + std::to_string(attempt) + ".part");
+    std::string name = stem;
+    name += std::to_string(attempt);
+    name += ".part";
+    fs::path candidate = folder / name;
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       fd_ = fd;
