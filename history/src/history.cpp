@@ -72,10 +72,10 @@ Row MakeRow(records::Entry&& entry, std::optional<int32_t> archiveYear) {
   return row;
 }
 
-// Month and day of an unknown year, packed so that they order as they read;
-// keys outside 0..99 still sort, after the real ones.
+// Month and day of an unknown year, packed so that they order as they read.
+// The numbers of odd keys are clamped; they tie, and ties keep file order.
 int64_t MonthDayKey(const Row& row) {
-  return int64_t{row.month} * 100 + row.day;
+  return int64_t{std::clamp(row.month, 0, 999)} * 1000 + std::clamp(row.day, 0, 999);
 }
 
 // Below every day number of a known date.
