@@ -2,7 +2,7 @@
 // benchmarks: each figure beside its floor from the same run, their ratio,
 // the goal and whether it is met.
 //
-//   bench_table calendar.json numbers.json actions.json startup.json
+//   bench_table calendar.json numbers.json actions.json startup.json history.json
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -287,6 +287,49 @@ void WorkCalendarRow() {
       Ratio(*value / *floor), "≤ 20.00×", Met(*value / *floor, 20.0));
 }
 
+// 加班明细 at 100,000 entries, the logic under the dialog: opening within
+// 100 ms, a filter and a sort within a frame; the exports for comparison.
+void HistoryRows() {
+  const auto median = [](const char* name) {
+    return RealSeconds(QString::fromLatin1(name), QStringLiteral("median"));
+  };
+  struct Pair {
+    const char* figure;
+    const char* value;
+    const char* floor;
+    const char* floorText;
+    double goal;  // seconds; 0: a comparison only
+    const char* goalText;
+  };
+  const Pair pairs[] = {
+      {"加班明细, logic for 100,000 entries (rows, year choices, totals, first screen), median",
+       "BM_History/Open/100000", "BM_Floor/CopyEntries/100000", " (copy of the entries)", 0.1, "< 100 ms"},
+      {"加班明细, another month filter with its totals, 100,000 entries, median",
+       "BM_History/Filter/100000", "BM_Floor/CopyEntries/100000", " (copy of the entries)",
+       kFrame, "< 16 ms"},
+      {"加班明细, sort 100,000 rows by a column, median", "BM_History/Sort/100000",
+       "BM_Floor/SortKeys/100000", " (std::sort of 100,000 integers)", kFrame,
+       "< 16 ms"},
+      {"导出记录 .xlsx, 100,000 entries, median", "BM_Export/Workbook/100000",
+       "BM_Export/Csv/100000", " (CSV of the same rows)", 0, ""},
+  };
+  for (const Pair& p : pairs) {
+    const auto value = median(p.value);
+    const auto floor = median(p.floor);
+    if (!value || !floor) {
+      Missing(p.figure);
+      continue;
+    }
+    if (p.goal == 0) {
+      Row(p.figure, Time(*value), Time(*floor) + p.floorText, Ratio(*value / *floor),
+          "— (comparison)", "—");
+    } else {
+      Row(p.figure, Time(*value), Time(*floor) + p.floorText, Ratio(*value / *floor),
+          p.goalText, Met(*value, p.goal));
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -301,6 +344,7 @@ int main(int argc, char** argv) {
   NumberRows();
   CalendarRow();
   WorkCalendarRow();
+  HistoryRows();
   std::printf(
       "\nClicks and starts: wall-clock time; numbers, holidays and days: processor time per item.\n"
       "p99: nearest rank of 200 clicks (20 at 100,000 entries, where it is the slowest click).\n"

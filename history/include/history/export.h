@@ -1,0 +1,71 @@
+// 导出记录: the shown rows of the history (or all of them) as a workbook or as
+// CSV, for a spreadsheet. Both hold the table's five columns 日期, 星期, 类别,
+// 小时, 记录时间 in the shown order:
+//   - a known day is a real date, an unknown year the table's text
+//     "年份未知 3月7日" in the same column (so that the column is always filled);
+//   - hours are numbers, the recording moment a date and time (empty when
+//     unknown).
+// The workbook's second sheet "月合计" holds the month totals of the same rows
+// (TotalsOf), with a last line "合计".
+//
+// A file is written whole beside its final name and then renamed over it, so
+// that a failure leaves no half file and any earlier file of that name as it
+// was. The exported file is not encrypted.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "history/history.h"
+#include "values/dates.h"
+#include "values/text.h"
+
+namespace history {
+
+enum class ExportFormat { Workbook, Csv };
+
+// The proposed file name for the export of a day: "加班记录-2026-03-07.xlsx"
+// or "加班记录-2026-03-07.csv" (GBK).
+Text ExportFileName(values::DateTime day, ExportFormat format);
+
+// The dialog's one line about the exported file (GBK):
+// "导出的文件不加密，任何人都可以打开。"
+Text PlainFileNotice();
+
+enum class ExportFailure {
+  None,
+  CannotCreate,   // no file could be made in the folder
+  CannotWrite,    // writing failed (a full disk, say); nothing was left behind
+  CannotReplace,  // the file was written but could not take the name
+};
+
+struct [[nodiscard]] ExportResult {
+  ExportFailure failure = ExportFailure::None;
+  int systemError = 0;  // errno of the failing call, where there is one
+  bool ok() const { return failure == ExportFailure::None; }
+};
+
+// Why an export failed, for a message box (GBK); empty for None.
+Text ExportFailureText(ExportFailure failure);
+
+// The CSV bytes: UTF-8 with a byte order mark, the header
+// "日期,星期,类别,小时,记录时间", one line per row, CRLF after every line,
+// fields quoted as RFC 4180 asks (only where they hold a comma, a quote or a
+// line break). A known day reads "2026-03-07", a recording moment
+// "2026-03-08 09:15"; an unknown year "年份未知 3月7日".
+std::string CsvBytes(const History& history, std::span<const int32_t> shown);
+
+// Writes CsvBytes to `file`.
+ExportResult WriteCsv(const std::filesystem::path& file, const History& history,
+                      std::span<const int32_t> shown);
+
+// Writes an .xlsx workbook (libxlsxwriter) to `file`: sheet "加班明细" with
+// the rows (dates formatted yyyy-mm-dd, recording moments yyyy-mm-dd hh:mm,
+// days before 1900 as text), sheet "月合计" with the columns 年, 月, G1, G2,
+// G3, 事假旷工, 病假, 合计, 条数 (年 "年份未知" for the unknown year). Both
+// sheets have a bold, frozen header row and an autofilter.
+ExportResult WriteWorkbook(const std::filesystem::path& file, const History& history,
+                           std::span<const int32_t> shown);
+
+}  // namespace history

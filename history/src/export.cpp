@@ -1,0 +1,310 @@
+#include "history/export.h"
+
+#include <xlsxwriter.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+#include "replacing_file.h"
+#include "values/civil.h"
+#include "values/gbk.h"
+#include "values/numbers.h"
+
+namespace history {
+
+using namespace values::literals;
+
+namespace {
+
+constexpr int64_t kSecondsPerDay = 86400;
+
+// "2026-03-07"; with `withTime` also " 09:15".
+std::string IsoText(const values::CivilDate& date, int32_t secondOfDay, bool withTime) {
+  char text[40];
+  if (withTime) {
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", date.year, date.month, date.day,
+                  secondOfDay / 3600, secondOfDay / 60 % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  }
+  return text;
+}
+
+struct Moment {
+  values::CivilDate date;
+  int32_t secondOfDay;
+};
+
+Moment MomentOf(values::DateTime d) {
+  const int64_t seconds = values::SecondsOf(d);
+  const int64_t day = seconds >= 0 ? seconds / kSecondsPerDay
+                                   : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
+  return {values::CivilOfDayNumber(day), static_cast<int32_t>(seconds - day * kSecondsPerDay)};
+}
+
+// The texts that repeat on every line, converted once.
+struct Utf8Words {
+  std::array<std::string, kColumnCount> columns;
+  std::array<std::string, 7> weekdays;  // DayOfWeek order
+  std::array<std::string, records::kCategoryCount> categories;
+
+  Utf8Words() {
+    for (int c = 0; c < kColumnCount; ++c) {
+      columns[static_cast<size_t>(c)] = values::GbkToUtf8(ColumnTitle(static_cast<Column>(c)));
+    }
+    Row row;
+    for (int d = 1; d <= 7; ++d) {
+      row.weekday = d;
+      weekdays[static_cast<size_t>(d - 1)] = values::GbkToUtf8(CellText(row, Column::Weekday));
+    }
+    for (int c = 0; c < records::kCategoryCount; ++c) {
+      categories[static_cast<size_t>(c)] =
+          values::GbkToUtf8(CategoryText(static_cast<records::EntryCategory>(c)));
+    }
+  }
+};
+
+const Utf8Words& U() {
+  static const Utf8Words words;
+  return words;
+}
+
+std::string WeekdayUtf8(const Row& row) {
+  return row.weekday ? U().weekdays[static_cast<size_t>(row.weekday - 1)] : std::string();
+}
+
+const std::string& CategoryUtf8(const Row& row) {
+  return U().categories[static_cast<size_t>(row.entry.category)];
+}
+
+void AppendCsvField(std::string& out, std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+Text ExportFileName(values::DateTime day, ExportFormat format) {
+  const Moment m = MomentOf(day);
+  return values::JoinText("加班记录-"_gbk, IsoText(m.date, 0, false),
+                          format == ExportFormat::Workbook ? ".xlsx" : ".csv");
+}
+
+Text PlainFileNotice() {
+  return "导出的文件不加密，任何人都可以打开。"_gbk;
+}
+
+Text ExportFailureText(ExportFailure failure) {
+  switch (failure) {
+    case ExportFailure::None:
+      return Text();
+    case ExportFailure::CannotCreate:
+      return "无法在所选文件夹中创建文件。"_gbk;
+    case ExportFailure::CannotWrite:
+      return "写入文件失败（磁盘可能已满），没有留下文件。"_gbk;
+    case ExportFailure::CannotReplace:
+      return "无法以所选的名称保存文件。"_gbk;
+  }
+  return Text();
+}
+
+std::string CsvBytes(const History& history, std::span<const int32_t> shown) {
+  const Utf8Words& u = U();
+  std::string out = "\xEF\xBB\xBF";
+  out.reserve(64 + shown.size() * 48);
+  for (int c = 0; c < kColumnCount; ++c) {
+    if (c) out += ',';
+    out += u.columns[static_cast<size_t>(c)];
+  }
+  out += "\r\n";
+  for (int32_t i : shown) {
+    const Row& row = history.RowAt(i);
+    if (row.year) {
+      out += IsoText(values::CivilOfDayNumber(row.dayNumber), 0, false);
+    } else {
+      AppendCsvField(out, values::GbkToUtf8(CellText(row, Column::Date)));
+    }
+    out += ',';
+    out += WeekdayUtf8(row);
+    out += ',';
+    out += CategoryUtf8(row);
+    out += ',';
+    out += std::to_string(row.entry.hours);
+    out += ',';
+    if (row.entry.recordedAt) {
+      const Moment m = MomentOf(*row.entry.recordedAt);
+      out += IsoText(m.date, m.secondOfDay, true);
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+ExportResult WriteCsv(const std::filesystem::path& file, const History& history,
+                      std::span<const int32_t> shown) {
+  ReplacingFile out(file);
+  if (ExportResult r = out.Create(); !r.ok()) return r;
+  if (ExportResult r = out.Write(CsvBytes(history, shown)); !r.ok()) return r;
+  return out.Commit();
+}
+
+namespace {
+
+struct WorkbookCloser {
+  void operator()(lxw_workbook* w) const {
+    if (w) workbook_close(w);
+  }
+};
+
+// Days before 1900 have no spreadsheet date.
+constexpr int32_t kFirstSheetYear = 1900;
+
+lxw_datetime SheetDateTime(const Moment& m) {
+  return lxw_datetime{m.date.year,           m.date.month, m.date.day, m.secondOfDay / 3600,
+                      m.secondOfDay / 60 % 60, static_cast<double>(m.secondOfDay % 60)};
+}
+
+struct Formats {
+  lxw_format* header;
+  lxw_format* date;
+  lxw_format* dateTime;
+  lxw_format* totalText;
+  lxw_format* totalNumber;
+};
+
+Formats MakeFormats(lxw_workbook* book) {
+  Formats f{};
+  f.header = workbook_add_format(book);
+  format_set_bold(f.header);
+  f.date = workbook_add_format(book);
+  format_set_num_format(f.date, "yyyy-mm-dd");
+  f.dateTime = workbook_add_format(book);
+  format_set_num_format(f.dateTime, "yyyy-mm-dd hh:mm");
+  f.totalText = workbook_add_format(book);
+  format_set_bold(f.totalText);
+  f.totalNumber = workbook_add_format(book);
+  format_set_bold(f.totalNumber);
+  return f;
+}
+
+void WriteHeader(lxw_worksheet* sheet, const std::vector<std::string>& titles, lxw_format* bold,
+                 lxw_row_t lastRow) {
+  for (size_t c = 0; c < titles.size(); ++c) {
+    worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), titles[c].c_str(), bold);
+  }
+  worksheet_freeze_panes(sheet, 1, 0);
+  worksheet_autofilter(sheet, 0, 0, lastRow, static_cast<lxw_col_t>(titles.size() - 1));
+}
+
+void WriteEntries(lxw_worksheet* sheet, const Formats& f, const History& history,
+                  std::span<const int32_t> shown) {
+  const Utf8Words& u = U();
+  WriteHeader(sheet, {u.columns.begin(), u.columns.end()}, f.header,
+              static_cast<lxw_row_t>(shown.size()));
+  worksheet_set_column(sheet, 0, 0, 18, nullptr);  // "年份未知 12月31日"
+  worksheet_set_column(sheet, 1, 1, 8, nullptr);
+  worksheet_set_column(sheet, 2, 2, 10, nullptr);
+  worksheet_set_column(sheet, 3, 3, 6, nullptr);
+  worksheet_set_column(sheet, 4, 4, 17, nullptr);
+
+  lxw_row_t r = 1;
+  for (int32_t i : shown) {
+    const Row& row = history.RowAt(i);
+    const values::CivilDate day = values::CivilOfDayNumber(row.dayNumber);
+    if (row.year && day.year >= kFirstSheetYear) {
+      lxw_datetime date = SheetDateTime({day, 0});
+      worksheet_write_datetime(sheet, r, 0, &date, f.date);
+    } else {
+      worksheet_write_string(sheet, r, 0, values::GbkToUtf8(CellText(row, Column::Date)).c_str(),
+                             nullptr);
+    }
+    if (row.weekday) worksheet_write_string(sheet, r, 1, WeekdayUtf8(row).c_str(), nullptr);
+    worksheet_write_string(sheet, r, 2, CategoryUtf8(row).c_str(), nullptr);
+    worksheet_write_number(sheet, r, 3, row.entry.hours, nullptr);
+    if (row.entry.recordedAt) {
+      const Moment m = MomentOf(*row.entry.recordedAt);
+      if (m.date.year >= kFirstSheetYear) {
+        lxw_datetime at = SheetDateTime(m);
+        worksheet_write_datetime(sheet, r, 4, &at, f.dateTime);
+      } else {
+        worksheet_write_string(sheet, r, 4, IsoText(m.date, m.secondOfDay, true).c_str(), nullptr);
+      }
+    }
+    ++r;
+  }
+}
+
+void WriteMonthTotals(lxw_worksheet* sheet, const Formats& f, const Totals& totals) {
+  std::vector<std::string> titles = {values::GbkToUtf8("年"_gbk), values::GbkToUtf8("月"_gbk)};
+  for (const std::string& c : U().categories) titles.push_back(c);
+  titles.push_back(values::GbkToUtf8("合计"_gbk));
+  titles.push_back(values::GbkToUtf8("条数"_gbk));
+  WriteHeader(sheet, titles, f.header, static_cast<lxw_row_t>(totals.months.size()));
+  worksheet_set_column(sheet, 0, 0, 10, nullptr);
+  worksheet_set_column(sheet, 1, 1, 5, nullptr);
+  worksheet_set_column(sheet, 2, 8, 9, nullptr);
+
+  const auto writeSums = [&](lxw_row_t r, const HourSums& sums, lxw_format* format) {
+    lxw_col_t c = 2;
+    for (int64_t h : sums.hours) {
+      worksheet_write_number(sheet, r, c++, static_cast<double>(h), format);
+    }
+    worksheet_write_number(sheet, r, c++, static_cast<double>(sums.Total()), format);
+    worksheet_write_number(sheet, r, c, sums.entryCount, format);
+  };
+  const std::string unknownYear = values::GbkToUtf8("年份未知"_gbk);
+  lxw_row_t r = 1;
+  for (const MonthTotal& month : totals.months) {
+    if (month.year) {
+      worksheet_write_number(sheet, r, 0, *month.year, nullptr);
+    } else {
+      worksheet_write_string(sheet, r, 0, unknownYear.c_str(), nullptr);
+    }
+    if (month.month) worksheet_write_number(sheet, r, 1, month.month, nullptr);
+    writeSums(r, month.sums, nullptr);
+    ++r;
+  }
+  // Below the filtered range, so that filtering the months leaves it alone.
+  worksheet_write_string(sheet, r, 0, values::GbkToUtf8("合计"_gbk).c_str(), f.totalText);
+  writeSums(r, totals.all, f.totalNumber);
+}
+
+}  // namespace
+
+ExportResult WriteWorkbook(const std::filesystem::path& file, const History& history,
+                           std::span<const int32_t> shown) {
+  ReplacingFile out(file);
+  if (ExportResult r = out.Create(); !r.ok()) return r;
+
+  std::unique_ptr<lxw_workbook, WorkbookCloser> book(
+      workbook_new(out.TemporaryPath().c_str()));
+  if (!book) return ExportResult{ExportFailure::CannotWrite, ENOMEM};
+  const Formats formats = MakeFormats(book.get());
+  lxw_worksheet* entries =
+      workbook_add_worksheet(book.get(), values::GbkToUtf8("加班明细"_gbk).c_str());
+  lxw_worksheet* months =
+      workbook_add_worksheet(book.get(), values::GbkToUtf8("月合计"_gbk).c_str());
+  if (!entries || !months) return ExportResult{ExportFailure::CannotWrite, ENOMEM};
+  WriteEntries(entries, formats, history, shown);
+  WriteMonthTotals(months, formats, history.TotalsOf(shown));
+
+  errno = 0;
+  const lxw_error closed = workbook_close(book.release());
+  if (closed != LXW_NO_ERROR) {
+    return ExportResult{ExportFailure::CannotWrite, errno ? errno : EIO};
+  }
+  return out.Commit();
+}
+
+}  // namespace history
