@@ -80,7 +80,12 @@ bool IsOvertime(HourCategory c) {
 // hours recorded on it on a fourth, on the colour of its kind.
 class DayCellDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  explicit DayCellDelegate(QObject* parent)
+      : QStyledItemDelegate(parent),
+        numberFont_(UiFont(16)),
+        smallFont_(UiFont(12)),
+        numberMetrics_(numberFont_),
+        smallMetrics_(smallFont_) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
@@ -89,6 +94,7 @@ class DayCellDelegate : public QStyledItemDelegate {
     const QVariant kindData = index.data(kKindRole);
     if (!kindData.isValid()) {
       painter->fillRect(cell, QColor(250, 250, 252));
+      DrawFocus(painter, option);
       painter->restore();
       return;
     }
@@ -97,29 +103,26 @@ class DayCellDelegate : public QStyledItemDelegate {
 
     const QStringList lines = index.data(Qt::DisplayRole).toString().split(u'\n');
     const QRect inner = cell.adjusted(3, 3, -3, -3);
-    const QFont numberFont = UiFont(16);
-    const QFont smallFont = UiFont(12);
-    const int numberHeight = QFontMetrics(numberFont).height();
-    const int smallHeight = QFontMetrics(smallFont).height();
-    int y = inner.top();
-    const auto line = [&](const QString& text, const QFont& font, const QColor& colour,
-                          int height) {
+    int top = inner.top();
+    // One line centred in the cell, cut short with "…" where it is too wide.
+    const auto line = [&](const QString& text, const QFont& font, const QFontMetrics& metrics,
+                          const QColor& colour) {
       painter->setFont(font);
       painter->setPen(colour);
-      const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, inner.width());
-      painter->drawText(QRect(inner.left(), y, inner.width(), height), Qt::AlignCenter, shown);
-      y += height;
+      const QString shown = metrics.horizontalAdvance(text) > inner.width()
+                                ? metrics.elidedText(text, Qt::ElideRight, inner.width())
+                                : text;
+      const int x = inner.left() + (inner.width() - metrics.horizontalAdvance(shown)) / 2;
+      painter->drawText(QPoint(x, top + metrics.ascent()), shown);
+      top += metrics.height();
     };
-    line(lines.value(0), numberFont, look.number, numberHeight);
-    line(lines.value(1), smallFont, kLunarColour, smallHeight);
-    line(lines.value(2), smallFont, look.word, smallHeight);
+    line(lines.value(0), numberFont_, numberMetrics_, look.number);
+    line(lines.value(1), smallFont_, smallMetrics_, kLunarColour);
+    line(lines.value(2), smallFont_, smallMetrics_, look.word);
 
     // The hours, each category in blue, or in red where it does not fit the day.
     const QVariantList parts = index.data(kHoursRole).toList();
     if (!parts.isEmpty()) {
-      painter->setFont(smallFont);
-      const QFontMetrics metrics(smallFont);
-      const QString space = QStringLiteral(" ");
       QStringList texts;
       bool allFit = true;
       for (const QVariant& part : parts) {
@@ -127,21 +130,19 @@ class DayCellDelegate : public QStyledItemDelegate {
         texts << pair.value(0).toString();
         allFit = allFit && pair.value(1).toBool();
       }
+      const QString space = QStringLiteral(" ");
       const QString whole = texts.join(space);
-      const QRect room(inner.left(), y, inner.width(), smallHeight);
-      if (metrics.horizontalAdvance(whole) > inner.width()) {
-        painter->setPen(allFit ? kHoursColour : kMisfitColour);
-        painter->drawText(room, Qt::AlignCenter,
-                          metrics.elidedText(whole, Qt::ElideRight, inner.width()));
+      const int width = smallMetrics_.horizontalAdvance(whole);
+      if (width > inner.width()) {
+        line(whole, smallFont_, smallMetrics_, allFit ? kHoursColour : kMisfitColour);
       } else {
-        int x = inner.left() + (inner.width() - metrics.horizontalAdvance(whole)) / 2;
+        painter->setFont(smallFont_);
+        int x = inner.left() + (inner.width() - width) / 2;
         for (int i = 0; i < parts.size(); ++i) {
-          const QVariantList pair = parts[i].toList();
           const QString text = i + 1 < parts.size() ? texts[i] + space : texts[i];
-          painter->setPen(pair.value(1).toBool() ? kHoursColour : kMisfitColour);
-          painter->drawText(QRect(x, y, metrics.horizontalAdvance(text), smallHeight),
-                            Qt::AlignLeft | Qt::AlignVCenter, text);
-          x += metrics.horizontalAdvance(text);
+          painter->setPen(parts[i].toList().value(1).toBool() ? kHoursColour : kMisfitColour);
+          painter->drawText(QPoint(x, top + smallMetrics_.ascent()), text);
+          x += smallMetrics_.horizontalAdvance(text);
         }
       }
     }
@@ -151,19 +152,29 @@ class DayCellDelegate : public QStyledItemDelegate {
       painter->setBrush(Qt::NoBrush);
       painter->drawRect(QRectF(cell).adjusted(1, 1, -1, -1));
     }
-    if (option.state & QStyle::State_HasFocus) {
-      QPen dots(Qt::black, 0, Qt::CustomDashLine);
-      dots.setDashPattern({1, 1});
-      painter->setPen(dots);
-      painter->setBrush(Qt::NoBrush);
-      painter->drawRect(cell.adjusted(2, 2, -3, -3));
-    }
+    DrawFocus(painter, option);
     painter->restore();
   }
 
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
     return {kCellWidth, kCellHeight};
   }
+
+ private:
+  // The keyboard's cell: a dotted frame inside it.
+  static void DrawFocus(QPainter* painter, const QStyleOptionViewItem& option) {
+    if (!(option.state & QStyle::State_HasFocus)) return;
+    QPen dots(Qt::black, 0, Qt::CustomDashLine);
+    dots.setDashPattern({1, 1});
+    painter->setPen(dots);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option.rect.adjusted(2, 2, -3, -3));
+  }
+
+  QFont numberFont_;
+  QFont smallFont_;
+  QFontMetrics numberMetrics_;
+  QFontMetrics smallMetrics_;
 };
 
 // The colours of the kinds as a line of samples: each kind's word on its
@@ -280,6 +291,8 @@ WorkCalendarDialog::WorkCalendarDialog(int32_t year, int32_t month,
   BuildControls();
   const auto [y, m] = Clamped(year, month);
   ShowMonth(y, m);
+  // The keyboard starts in the grid, on the first day.
+  表格工作日历->setFocus(Qt::OtherFocusReason);
 }
 
 void WorkCalendarDialog::BuildControls() {
@@ -351,12 +364,10 @@ void WorkCalendarDialog::BuildControls() {
 
   标签工作日历汇总 = new QLabel(this);
   标签工作日历汇总->setObjectName(QStringLiteral("标签工作日历汇总"));
-  标签工作日历汇总->setWordWrap(true);
   标签工作日历汇总->setTextFormat(Qt::PlainText);
   标签工作日历汇总->setTextInteractionFlags(Qt::TextSelectableByMouse);
   标签工作日历提醒 = new QLabel(this);
   标签工作日历提醒->setObjectName(QStringLiteral("标签工作日历提醒"));
-  标签工作日历提醒->setWordWrap(true);
   标签工作日历提醒->setTextFormat(Qt::PlainText);
   标签工作日历提醒->setTextInteractionFlags(Qt::TextSelectableByMouse);
   {
@@ -473,6 +484,7 @@ void WorkCalendarDialog::FillGrid(const calendar::WorkMonth& m) {
     item->setData(Qt::AccessibleTextRole, description);
     表格工作日历->setItem(place / kColumns, place % kColumns, item);
   }
+  表格工作日历->setCurrentCell(offset / kColumns, offset % kColumns);
 }
 
 QString HolidayLabelTooltip(values::DateTime picked) {

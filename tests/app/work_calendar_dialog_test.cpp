@@ -137,6 +137,9 @@ TEST_F(WorkCalendarDialogTest, FebruaryOf2026WithEntries) {
   for (const Case& c : cases) EXPECT_EQ(Cell(c.row, c.column), Q(c.text)) << c.text;
   EXPECT_EQ(Cell(4, 6), QString());
   EXPECT_EQ(VisibleRows(), 5);
+  // The keyboard starts on the first day.
+  EXPECT_EQ(dialog->focusWidget(), grid);
+  EXPECT_EQ(grid->currentItem(), DayItem(1));
 
   // Only the entries of February 2026 whose year is known count.
   EXPECT_EQ(Label(*dialog, "标签工作日历汇总")->text(),
