@@ -280,11 +280,13 @@ std::vector<calendar::RecordedHours> RecordedHoursOf(std::span<const records::En
 
 WorkCalendarDialog::WorkCalendarDialog(int32_t year, int32_t month,
                                        std::span<const records::Entry> entries,
-                                       std::optional<double> hourlyRate, QWidget* parent)
+                                       std::optional<double> hourlyRate,
+                                       EntriesOfYear entriesOfYear, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       recorded_(RecordedHoursOf(entries)),
-      hourlyRate_(hourlyRate) {
+      hourlyRate_(hourlyRate),
+      entriesOfYear_(std::move(entriesOfYear)) {
   setObjectName(QStringLiteral("对话框工作日历"));
   setWindowTitle(QStringLiteral("工作日历"));
   setModal(true);
@@ -431,6 +433,11 @@ void WorkCalendarDialog::ShowNextMonth() {
 
 void WorkCalendarDialog::ShowMonth(int32_t year, int32_t month) {
   std::tie(year_, month_) = Clamped(year, month);
+  if (entriesOfYear_ && yearsAsked_.insert(year_).second) {
+    const std::vector<records::Entry> more = entriesOfYear_(year_);
+    const std::vector<calendar::RecordedHours> recorded = RecordedHoursOf(more);
+    recorded_.insert(recorded_.end(), recorded.begin(), recorded.end());
+  }
 
   // The month's entries only: the summary looks at no other.
   const values::DateTime first = values::MakeDate(year_, month_, 1);

@@ -244,6 +244,31 @@ TEST_F(WorkCalendarDialogTest, PreviousAndNextMonth) {
   EXPECT_EQ(Title(), Q("2026年12月"));
 }
 
+// An archive's entries are read the first time a month of its year is
+// shown, and once only.
+TEST_F(WorkCalendarDialogTest, AYearKeptApartIsReadWhenItsMonthsAreShown) {
+  std::vector<int32_t> asked;
+  dialog = std::make_unique<app::WorkCalendarDialog>(
+      2026, 2, FebruaryEntries(), 20.0, [&asked](int32_t year) {
+        asked.push_back(year);
+        std::vector<records::Entry> archived;
+        if (year == 2025) archived.push_back(EntryOn(2025, 12, 31, EntryCategory::G2, 5));
+        return archived;
+      });
+  EXPECT_EQ(asked, std::vector<int32_t>{2026});
+  Previous()->click();
+  Previous()->click();
+  EXPECT_EQ(Title(), Q("2025年12月"));
+  EXPECT_EQ(asked, (std::vector<int32_t>{2026, 2025}));
+  EXPECT_TRUE(Label(*dialog, "标签工作日历汇总")->text().contains(Q("已记录：G1 0小时，G2 5小时")));
+  EXPECT_EQ(Label(*dialog, "标签工作日历提醒")->text(),
+            Q("12月31日是工作日，记录的G2 5小时应记为G1"));
+  Previous()->click();
+  Next()->click();
+  Next()->click();
+  EXPECT_EQ(asked, (std::vector<int32_t>{2026, 2025}));
+}
+
 TEST_F(WorkCalendarDialogTest, PageUpAndPageDownTurnTheMonth) {
   Open(2026, 2);
   dialog->show();

@@ -26,7 +26,9 @@
 #include <QDialog>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -54,11 +56,19 @@ class WorkCalendarDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // The entries of a year that are kept apart (an archive of an earlier
+  // year); empty for a year without any. It must not throw.
+  using EntriesOfYear = std::function<std::vector<records::Entry>(int32_t year)>;
+
   // Opens on `month` of `year` (a month outside 2000-01 to 2048-12 opens on
   // the nearer end) with `entries` (of any months; those without a date are
   // ignored) and, when results have been shown, the session's hourly rate.
+  // `entriesOfYear`, when given, is asked once for each year the first time
+  // one of its months is shown, so that an archive is read only when its
+  // year is looked at.
   WorkCalendarDialog(int32_t year, int32_t month, std::span<const records::Entry> entries,
-                     std::optional<double> hourlyRate, QWidget* parent = nullptr);
+                     std::optional<double> hourlyRate, EntriesOfYear entriesOfYear = {},
+                     QWidget* parent = nullptr);
 
   int32_t year() const { return year_; }
   int32_t month() const { return month_; }
@@ -74,6 +84,8 @@ class WorkCalendarDialog : public QDialog {
 
   std::vector<calendar::RecordedHours> recorded_;
   std::optional<double> hourlyRate_;
+  EntriesOfYear entriesOfYear_;
+  std::set<int32_t> yearsAsked_;
   int32_t year_ = 0;
   int32_t month_ = 0;
   // The picker is being set to the month shown; its change signals wait.
