@@ -1,6 +1,5 @@
 #include "app/work_calendar_dialog.h"
 
-#include <QAccessible>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,8 +10,9 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <array>
+#include <tuple>
+#include <utility>
 
 #include "app/fonts.h"
 #include "app/qt_text.h"
