@@ -3,6 +3,7 @@
 // the goal and whether it is met.
 //
 //   bench_table calendar.json numbers.json actions.json startup.json history.json
+//               work_calendar.json
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -330,6 +331,43 @@ void HistoryRows() {
   }
 }
 
+// 工作日历 at 100,000 entries: opening the dialog on a month within 50 ms,
+// beside a bare dialog shown and painted; the same with the record file read
+// first, and without entries, for comparison; the next month within a frame.
+void WorkCalendarDialogRows() {
+  const auto at = [](const char* name, const char* aggregate) {
+    return RealSeconds(QString::fromLatin1(name), QString::fromLatin1(aggregate));
+  };
+  struct Figure {
+    const char* figure;
+    const char* value;
+    double goal;  // seconds; 0: a comparison only
+    const char* goalText;
+  };
+  const Figure figures[] = {
+      {"工作日历 opened on a month, 100,000 entries (month's entries, summary, grid, first paint)",
+       "BM_WorkCalendar/Open/100000", 0.05, "< 50 ms"},
+      {"工作日历 opened, with the record file read first, 100,000 entries",
+       "BM_WorkCalendar/OpenReadingTheFile/100000", 0.05, "< 50 ms"},
+      {"工作日历 opened on a month without entries", "BM_WorkCalendar/Open/0", 0, ""},
+      {"工作日历 下月, 100,000 entries", "BM_WorkCalendar/NextMonth/100000", kFrame, "< 16 ms"},
+  };
+  for (const Figure& f : figures) {
+    for (const char* aggregate : {"median", "p99"}) {
+      const std::string figure = std::string(f.figure) + ", " + aggregate;
+      const auto value = at(f.value, aggregate);
+      const auto floor = at("BM_Floor/BareDialog", aggregate);
+      if (!value || !floor) {
+        Missing(figure);
+        continue;
+      }
+      Row(figure, Time(*value), Time(*floor) + " (bare dialog shown and painted)",
+          Ratio(*value / *floor), f.goal == 0 ? "— (comparison)" : f.goalText,
+          f.goal == 0 ? "—" : Met(*value, f.goal));
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -345,6 +383,7 @@ int main(int argc, char** argv) {
   CalendarRow();
   WorkCalendarRow();
   HistoryRows();
+  WorkCalendarDialogRows();
   std::printf(
       "\nClicks and starts: wall-clock time; numbers, holidays and days: processor time per item.\n"
       "p99: nearest rank of 200 clicks (20 at 100,000 entries, where it is the slowest click).\n"

@@ -1,0 +1,501 @@
+#include "app/work_calendar_dialog.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <array>
+#include <tuple>
+#include <utility>
+
+#include "app/fonts.h"
+#include "app/qt_text.h"
+#include "values/numbers.h"
+
+namespace app {
+namespace {
+
+using calendar::DayKind;
+using calendar::HourCategory;
+
+constexpr int kColumns = 7;
+constexpr int kRows = 6;  // enough for a 31-day month that begins on a Saturday
+constexpr int kCellWidth = 96;
+constexpr int kCellHeight = 72;
+
+// What a day's cell carries beside its text.
+enum Role {
+  kKindRole = Qt::UserRole,  // int(DayKind); absent on a cell without a day
+  kHoursRole,                // QVariantList of {QString text, bool fits} per category
+  kTodayRole,                // bool
+};
+
+struct KindLook {
+  QColor background;
+  QColor number;
+  QColor word;
+};
+
+KindLook LookOf(DayKind kind) {
+  switch (kind) {
+    case DayKind::Holiday:
+      return {QColor(253, 228, 226), QColor(192, 0, 0), QColor(192, 0, 0)};
+    case DayKind::Bridge:
+      return {QColor(222, 241, 220), Qt::black, QColor(0, 120, 40)};
+    case DayKind::RestDay:
+      return {QColor(236, 238, 244), Qt::black, QColor(70, 120, 80)};
+    case DayKind::MakeUp:
+      return {QColor(255, 236, 200), Qt::black, QColor(170, 95, 0)};
+    case DayKind::Workday:
+      break;
+  }
+  return {Qt::white, Qt::black, Qt::black};
+}
+
+const QColor kLunarColour{105, 105, 115};
+const QColor kHoursColour{30, 60, 150};
+const QColor kMisfitColour{200, 0, 0};
+const QColor kTodayFrame{76, 97, 152};
+const QColor kGridLine{198, 197, 215};
+
+const std::array<QString, kColumns> kWeekdayHeads = {
+    QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四"),
+    QStringLiteral("五"), QStringLiteral("六"), QStringLiteral("日")};
+
+QString Number(double value) {
+  return ToQString(values::NumberToText(value));
+}
+
+bool IsOvertime(HourCategory c) {
+  return c == HourCategory::G1 || c == HourCategory::G2 || c == HourCategory::G3;
+}
+
+// Draws a day: its number, lunar day and word centred on three lines, the
+// hours recorded on it on a fourth, on the colour of its kind.
+class DayCellDelegate : public QStyledItemDelegate {
+ public:
+  explicit DayCellDelegate(QObject* parent)
+      : QStyledItemDelegate(parent),
+        numberFont_(UiFont(16)),
+        smallFont_(UiFont(12)),
+        numberMetrics_(numberFont_),
+        smallMetrics_(smallFont_) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    painter->save();
+    const QRect cell = option.rect;
+    const QVariant kindData = index.data(kKindRole);
+    if (!kindData.isValid()) {
+      painter->fillRect(cell, QColor(250, 250, 252));
+      DrawFocus(painter, option);
+      painter->restore();
+      return;
+    }
+    const KindLook look = LookOf(static_cast<DayKind>(kindData.toInt()));
+    painter->fillRect(cell, look.background);
+
+    const QStringList lines = index.data(Qt::DisplayRole).toString().split(u'\n');
+    const QRect inner = cell.adjusted(3, 3, -3, -3);
+    int top = inner.top();
+    // One line centred in the cell, cut short with "…" where it is too wide.
+    const auto line = [&](const QString& text, const QFont& font, const QFontMetrics& metrics,
+                          const QColor& colour) {
+      painter->setFont(font);
+      painter->setPen(colour);
+      const QString shown = metrics.horizontalAdvance(text) > inner.width()
+                                ? metrics.elidedText(text, Qt::ElideRight, inner.width())
+                                : text;
+      const int x = inner.left() + (inner.width() - metrics.horizontalAdvance(shown)) / 2;
+      painter->drawText(QPoint(x, top + metrics.ascent()), shown);
+      top += metrics.height();
+    };
+    line(lines.value(0), numberFont_, numberMetrics_, look.number);
+    line(lines.value(1), smallFont_, smallMetrics_, kLunarColour);
+    line(lines.value(2), smallFont_, smallMetrics_, look.word);
+
+    // The hours, each category in blue, or in red where it does not fit the day.
+    const QVariantList parts = index.data(kHoursRole).toList();
+    if (!parts.isEmpty()) {
+      QStringList texts;
+      bool allFit = true;
+      for (const QVariant& part : parts) {
+        const QVariantList pair = part.toList();
+        texts << pair.value(0).toString();
+        allFit = allFit && pair.value(1).toBool();
+      }
+      const QString space = QStringLiteral(" ");
+      const QString whole = texts.join(space);
+      const int width = smallMetrics_.horizontalAdvance(whole);
+      if (width > inner.width()) {
+        line(whole, smallFont_, smallMetrics_, allFit ? kHoursColour : kMisfitColour);
+      } else {
+        painter->setFont(smallFont_);
+        int x = inner.left() + (inner.width() - width) / 2;
+        for (int i = 0; i < parts.size(); ++i) {
+          const QString text = i + 1 < parts.size() ? texts[i] + space : texts[i];
+          painter->setPen(parts[i].toList().value(1).toBool() ? kHoursColour : kMisfitColour);
+          painter->drawText(QPoint(x, top + smallMetrics_.ascent()), text);
+          x += smallMetrics_.horizontalAdvance(text);
+        }
+      }
+    }
+
+    if (index.data(kTodayRole).toBool()) {
+      painter->setPen(QPen(kTodayFrame, 2));
+      painter->setBrush(Qt::NoBrush);
+      painter->drawRect(QRectF(cell).adjusted(1, 1, -1, -1));
+    }
+    DrawFocus(painter, option);
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return {kCellWidth, kCellHeight};
+  }
+
+ private:
+  // The keyboard's cell: a dotted frame inside it.
+  static void DrawFocus(QPainter* painter, const QStyleOptionViewItem& option) {
+    if (!(option.state & QStyle::State_HasFocus)) return;
+    QPen dots(Qt::black, 0, Qt::CustomDashLine);
+    dots.setDashPattern({1, 1});
+    painter->setPen(dots);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option.rect.adjusted(2, 2, -3, -3));
+  }
+
+  QFont numberFont_;
+  QFont smallFont_;
+  QFontMetrics numberMetrics_;
+  QFontMetrics smallMetrics_;
+};
+
+// The colours of the kinds as a line of samples: each kind's word on its
+// colour, then its name.
+QString LegendHtml() {
+  struct Sample {
+    DayKind kind;
+    const char16_t* word;
+  };
+  const Sample samples[] = {{DayKind::Holiday, u"节"},
+                            {DayKind::Bridge, u"休"},
+                            {DayKind::RestDay, u"休"},
+                            {DayKind::MakeUp, u"班"},
+                            {DayKind::Workday, u"　"}};
+  QStringList parts;
+  for (const Sample& s : samples) {
+    const KindLook look = LookOf(s.kind);
+    parts << QStringLiteral(
+                 "<span style=\"background-color:%1; color:%2\">&nbsp;%3&nbsp;</span>"
+                 "&nbsp;%4")
+                 .arg(look.background.name(), look.word.name(), QString::fromUtf16(s.word),
+                      ToQString(calendar::DayKindName(s.kind)).toHtmlEscaped());
+  }
+  parts << QStringLiteral("<span style=\"color:%1\">G1 3→G3</span>&nbsp;类别与当天不符")
+               .arg(kMisfitColour.name());
+  return parts.join(QStringLiteral("&nbsp;&nbsp;&nbsp;"));
+}
+
+// The tooltip of a day's cell, which a screen reader also speaks:
+// "2026年2月17日 星期二，正月，法定节假日（春节），已记录：G1 3小时（应记为G3）".
+QString DayDescription(const calendar::WorkMonth& m, const calendar::WorkMonthDay& d) {
+  QString text = QStringLiteral("%1年%2月%3日 星期%4")
+                     .arg(m.year)
+                     .arg(m.month)
+                     .arg(d.day)
+                     .arg(kWeekdayHeads[d.weekday - 1]);
+  const QString comma = QStringLiteral("，");
+  if (!d.lunarText.empty()) text += comma + QStringLiteral("农历") + ToQString(d.lunarText);
+  text += comma + ToQString(calendar::DayKindName(d.work.kind));
+  if (!d.work.festivals.Empty()) {
+    text += QStringLiteral("（") + ToQString(calendar::FestivalNames(d.work.festivals)) +
+            QStringLiteral("）");
+  }
+  QStringList hours;
+  const HourCategory fitting = calendar::OvertimeCategoryFor(d.work.kind);
+  for (int i = 0; i < calendar::kHourCategoryCount; ++i) {
+    const auto c = static_cast<HourCategory>(i);
+    if (d.hours.Of(c) == 0) continue;
+    QString part = ToQString(calendar::HourCategoryName(c)) + QStringLiteral(" ") +
+                   Number(d.hours.Of(c)) + QStringLiteral("小时");
+    if (IsOvertime(c) && c != fitting) {
+      part += QStringLiteral("（应记为") + ToQString(calendar::HourCategoryName(fitting)) +
+              QStringLiteral("）");
+    }
+    hours << part;
+  }
+  if (!hours.isEmpty()) text += comma + QStringLiteral("已记录：") + hours.join(comma);
+  return text;
+}
+
+// The hours of a day for its cell's fourth line, {text, fits} per category:
+// {"G3 8", true}; where the category does not fit the day, the fitting one
+// after an arrow, {"G1 3→G3", false}.
+QVariantList HoursParts(const calendar::WorkMonthDay& d) {
+  QVariantList parts;
+  const HourCategory fitting = calendar::OvertimeCategoryFor(d.work.kind);
+  for (int i = 0; i < calendar::kHourCategoryCount; ++i) {
+    const auto c = static_cast<HourCategory>(i);
+    if (d.hours.Of(c) == 0) continue;
+    QString text =
+        ToQString(calendar::HourCategoryName(c)) + QStringLiteral(" ") + Number(d.hours.Of(c));
+    const bool fits = !IsOvertime(c) || c == fitting;
+    if (!fits) text += QStringLiteral("→") + ToQString(calendar::HourCategoryName(fitting));
+    parts << QVariant(QVariantList{text, fits});
+  }
+  return parts;
+}
+
+// The month shown: the span's first or last month for one beyond it.
+std::pair<int32_t, int32_t> Clamped(int32_t year, int32_t month) {
+  if (month < 1) month = 1;
+  if (month > 12) month = 12;
+  if (year < kFirstCalendarYear) return {kFirstCalendarYear, 1};
+  if (year > kLastCalendarYear) return {kLastCalendarYear, 12};
+  return {year, month};
+}
+
+}  // namespace
+
+std::vector<calendar::RecordedHours> RecordedHoursOf(std::span<const records::Entry> entries) {
+  static_assert(static_cast<int>(records::EntryCategory::SickLeave) ==
+                    static_cast<int>(HourCategory::SickLeave) &&
+                records::kCategoryCount == calendar::kHourCategoryCount);
+  std::vector<calendar::RecordedHours> recorded;
+  recorded.reserve(entries.size());
+  for (const records::Entry& e : entries) {
+    if (!e.date) continue;
+    recorded.push_back({*e.date, static_cast<HourCategory>(static_cast<int>(e.category)),
+                        static_cast<double>(e.hours)});
+  }
+  return recorded;
+}
+
+WorkCalendarDialog::WorkCalendarDialog(int32_t year, int32_t month,
+                                       std::span<const records::Entry> entries,
+                                       std::optional<double> hourlyRate,
+                                       EntriesOfYear entriesOfYear, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      recorded_(RecordedHoursOf(entries)),
+      hourlyRate_(hourlyRate),
+      entriesOfYear_(std::move(entriesOfYear)) {
+  setObjectName(QStringLiteral("对话框工作日历"));
+  setWindowTitle(QStringLiteral("工作日历"));
+  setModal(true);
+  BuildControls();
+  const auto [y, m] = Clamped(year, month);
+  ShowMonth(y, m);
+  // The keyboard starts in the grid, on the first day.
+  表格工作日历->setFocus(Qt::OtherFocusReason);
+}
+
+void WorkCalendarDialog::BuildControls() {
+  按钮上月 = new QPushButton(QStringLiteral("◀ 上月"), this);
+  按钮上月->setObjectName(QStringLiteral("按钮上月"));
+  按钮上月->setAccessibleName(QStringLiteral("上月"));
+  按钮上月->setToolTip(QStringLiteral("上一个月（PageUp）"));
+  按钮下月 = new QPushButton(QStringLiteral("下月 ▶"), this);
+  按钮下月->setObjectName(QStringLiteral("按钮下月"));
+  按钮下月->setAccessibleName(QStringLiteral("下月"));
+  按钮下月->setToolTip(QStringLiteral("下一个月（PageDown）"));
+  for (QPushButton* b : {按钮上月, 按钮下月}) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
+
+  标签工作日历月份 = new QLabel(this);
+  标签工作日历月份->setObjectName(QStringLiteral("标签工作日历月份"));
+  标签工作日历月份->setFont(UiFont(16));
+  标签工作日历月份->setAlignment(Qt::AlignCenter);
+  标签工作日历月份->setMinimumWidth(
+      QFontMetrics(UiFont(16)).horizontalAdvance(QStringLiteral("2026年12月")) + 16);
+
+  下拉框工作日历年份 = new QComboBox(this);
+  下拉框工作日历年份->setObjectName(QStringLiteral("下拉框工作日历年份"));
+  下拉框工作日历年份->setAccessibleName(QStringLiteral("年份"));
+  for (int y = kFirstCalendarYear; y <= kLastCalendarYear; ++y) {
+    下拉框工作日历年份->addItem(QStringLiteral("%1年").arg(y));
+  }
+  下拉框工作日历年份->setMaxVisibleItems(12);
+  下拉框工作日历月份 = new QComboBox(this);
+  下拉框工作日历月份->setObjectName(QStringLiteral("下拉框工作日历月份"));
+  下拉框工作日历月份->setAccessibleName(QStringLiteral("月份"));
+  for (int m = 1; m <= 12; ++m) 下拉框工作日历月份->addItem(QStringLiteral("%1月").arg(m));
+
+  表格工作日历 = new QTableWidget(kRows, kColumns, this);
+  表格工作日历->setObjectName(QStringLiteral("表格工作日历"));
+  表格工作日历->setAccessibleName(QStringLiteral("工作日历"));
+  表格工作日历->setItemDelegate(new DayCellDelegate(表格工作日历));
+  表格工作日历->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  表格工作日历->setSelectionMode(QAbstractItemView::NoSelection);
+  表格工作日历->setTabKeyNavigation(false);
+  表格工作日历->setShowGrid(true);
+  {
+    QPalette p = 表格工作日历->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    表格工作日历->setPalette(p);
+  }
+  表格工作日历->setGridStyle(Qt::SolidLine);
+  表格工作日历->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  表格工作日历->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  表格工作日历->verticalHeader()->hide();
+  QHeaderView* head = 表格工作日历->horizontalHeader();
+  head->setSectionResizeMode(QHeaderView::Fixed);
+  head->setDefaultSectionSize(kCellWidth);
+  head->setHighlightSections(false);
+  head->setFont(UiFont(12));
+  表格工作日历->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  表格工作日历->verticalHeader()->setDefaultSectionSize(kCellHeight);
+  for (int c = 0; c < kColumns; ++c) {
+    auto* item = new QTableWidgetItem(kWeekdayHeads[c]);
+    item->setData(Qt::AccessibleTextRole, QStringLiteral("星期") + kWeekdayHeads[c]);
+    表格工作日历->setHorizontalHeaderItem(c, item);
+  }
+
+  标签工作日历图例 = new QLabel(LegendHtml(), this);
+  标签工作日历图例->setObjectName(QStringLiteral("标签工作日历图例"));
+  标签工作日历图例->setTextFormat(Qt::RichText);
+
+  标签工作日历汇总 = new QLabel(this);
+  标签工作日历汇总->setObjectName(QStringLiteral("标签工作日历汇总"));
+  标签工作日历汇总->setTextFormat(Qt::PlainText);
+  标签工作日历汇总->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  标签工作日历提醒 = new QLabel(this);
+  标签工作日历提醒->setObjectName(QStringLiteral("标签工作日历提醒"));
+  标签工作日历提醒->setTextFormat(Qt::PlainText);
+  标签工作日历提醒->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  {
+    QPalette p = 标签工作日历提醒->palette();
+    p.setColor(QPalette::WindowText, kMisfitColour);
+    标签工作日历提醒->setPalette(p);
+  }
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(按钮上月);
+  top->addStretch(1);
+  top->addWidget(标签工作日历月份);
+  top->addStretch(1);
+  top->addWidget(下拉框工作日历年份);
+  top->addWidget(下拉框工作日历月份);
+  top->addWidget(按钮下月);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  layout->addLayout(top);
+  layout->addWidget(表格工作日历);
+  layout->addWidget(标签工作日历图例);
+  layout->addSpacing(4);
+  layout->addWidget(标签工作日历汇总);
+  layout->addWidget(标签工作日历提醒);
+
+  setTabOrder(按钮上月, 下拉框工作日历年份);
+  setTabOrder(下拉框工作日历年份, 下拉框工作日历月份);
+  setTabOrder(下拉框工作日历月份, 按钮下月);
+  setTabOrder(按钮下月, 表格工作日历);
+
+  connect(按钮上月, &QPushButton::clicked, this, [this] { ShowPreviousMonth(); });
+  connect(按钮下月, &QPushButton::clicked, this, [this] { ShowNextMonth(); });
+  connect(下拉框工作日历年份, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (!settingPicker_ && index >= 0) ShowMonth(kFirstCalendarYear + index, month_);
+  });
+  connect(下拉框工作日历月份, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (!settingPicker_ && index >= 0) ShowMonth(year_, index + 1);
+  });
+  auto* previous = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
+  connect(previous, &QShortcut::activated, this, [this] { ShowPreviousMonth(); });
+  auto* next = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
+  connect(next, &QShortcut::activated, this, [this] { ShowNextMonth(); });
+}
+
+void WorkCalendarDialog::ShowPreviousMonth() {
+  if (month_ == 1) {
+    ShowMonth(year_ - 1, 12);
+  } else {
+    ShowMonth(year_, month_ - 1);
+  }
+}
+
+void WorkCalendarDialog::ShowNextMonth() {
+  if (month_ == 12) {
+    ShowMonth(year_ + 1, 1);
+  } else {
+    ShowMonth(year_, month_ + 1);
+  }
+}
+
+void WorkCalendarDialog::ShowMonth(int32_t year, int32_t month) {
+  std::tie(year_, month_) = Clamped(year, month);
+  if (entriesOfYear_ && yearsAsked_.insert(year_).second) {
+    const std::vector<records::Entry> more = entriesOfYear_(year_);
+    const std::vector<calendar::RecordedHours> recorded = RecordedHoursOf(more);
+    recorded_.insert(recorded_.end(), recorded.begin(), recorded.end());
+  }
+
+  // The month's entries only: the summary looks at no other.
+  const values::DateTime first = values::MakeDate(year_, month_, 1);
+  const values::DateTime end = first + values::DaysInMonth(year_, month_);
+  std::vector<calendar::RecordedHours> inMonth;
+  for (const calendar::RecordedHours& r : recorded_) {
+    if (r.date >= first && r.date < end) inMonth.push_back(r);
+  }
+  const std::optional<calendar::WorkMonth> m =
+      calendar::SummarizeWorkMonth(year_, month_, inMonth, hourlyRate_);
+  if (!m) return;  // not reached: the month is within the calendar
+
+  标签工作日历月份->setText(ToQString(m->title));
+  标签工作日历汇总->setText(ToQString(m->summaryText));
+  标签工作日历提醒->setText(ToQString(m->warningText));
+  标签工作日历提醒->setVisible(!m->warningText.empty());
+  FillGrid(*m);
+
+  settingPicker_ = true;
+  下拉框工作日历年份->setCurrentIndex(year_ - kFirstCalendarYear);
+  下拉框工作日历月份->setCurrentIndex(month_ - 1);
+  settingPicker_ = false;
+  按钮上月->setEnabled(!(year_ == kFirstCalendarYear && month_ == 1));
+  按钮下月->setEnabled(!(year_ == kLastCalendarYear && month_ == 12));
+  表格工作日历->setAccessibleDescription(标签工作日历月份->text());
+}
+
+void WorkCalendarDialog::FillGrid(const calendar::WorkMonth& m) {
+  const values::DateTime now = values::CurrentDate();
+  const values::DateTime today =
+      values::MakeDate(values::YearOf(now), values::MonthOf(now), values::DayOf(now));
+  表格工作日历->clearContents();
+  const int offset = m.days.front().weekday - 1;
+  // The weeks of the month, four to six; the grid is as tall as they are.
+  const int weeks = (offset + static_cast<int>(m.days.size()) + kColumns - 1) / kColumns;
+  for (int r = 0; r < kRows; ++r) 表格工作日历->setRowHidden(r, r >= weeks);
+  const int frame = 表格工作日历->frameWidth() * 2;
+  表格工作日历->setFixedSize(
+      kColumns * kCellWidth + frame,
+      表格工作日历->horizontalHeader()->sizeHint().height() + weeks * kCellHeight + frame);
+  for (const calendar::WorkMonthDay& d : m.days) {
+    const int place = offset + d.day - 1;
+    auto* item = new QTableWidgetItem(ToQString(d.cellText));
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setData(kKindRole, static_cast<int>(d.work.kind));
+    const QVariantList hours = HoursParts(d);
+    if (!hours.isEmpty()) item->setData(kHoursRole, hours);
+    if (values::MakeDate(m.year, m.month, d.day) == today) item->setData(kTodayRole, true);
+    const QString description = DayDescription(m, d);
+    item->setToolTip(description);
+    item->setData(Qt::AccessibleTextRole, description);
+    表格工作日历->setItem(place / kColumns, place % kColumns, item);
+  }
+  表格工作日历->setCurrentCell(offset / kColumns, offset % kColumns);
+}
+
+QString HolidayLabelTooltip(values::DateTime picked) {
+  return ToQString(calendar::WorkCalendarTooltip(picked));
+}
+
+}  // namespace app
