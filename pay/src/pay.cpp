@@ -28,13 +28,27 @@ const std::array<Text, kPayLabelCount>& Prefixes() {
 
 }  // namespace
 
+namespace {
+
+// The base wage: the wage and the three allowances that the hourly rate
+// builds on.
+double BaseWage(const PayInputs& in) {
+  return ((TextToReal(in.wage) + TextToReal(in.postAllowance)) +
+          TextToReal(in.positionAllowance)) +
+         TextToReal(in.regionalAllowance);
+}
+
+}  // namespace
+
+double HourlyRate(const PayInputs& in) {
+  return RoundToPlaces(BaseWage(in) / 174, 2);
+}
+
 PayLabelTexts ComputePayLabels(const PayInputs& in) {
   // Each value is held as a double and every operation rounds once, in the
   // order the formulas are written.
-  const double base =
-      ((TextToReal(in.wage) + TextToReal(in.postAllowance)) + TextToReal(in.positionAllowance)) +
-      TextToReal(in.regionalAllowance);
-  const double rate = RoundToPlaces(base / 174, 2);
+  const double base = BaseWage(in);
+  const double rate = HourlyRate(in);
 
   const double g1Pay = (TextToReal(in.g1Hours) * rate) * 1.5;
   const double g2Pay = (TextToReal(in.g2Hours) * rate) * 2;

@@ -150,3 +150,17 @@ TEST(ComputePayLabels, FillsEveryLabelAsTheWorkedExamplesShow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rate handed to the work calendar is the rate the labels show.
+TEST(HourlyRate, IsTheRateOfTheLabels) {
+  PayInputs in = InitialBoxes();
+  EXPECT_EQ(pay::HourlyRate(in), 11.61);
+  in.positionAllowance = "100";
+  in.regionalAllowance = "50";
+  EXPECT_EQ(pay::HourlyRate(in), 12.47);
+  EXPECT_EQ(Utf8(pay::ComputePayLabels(in)[pay::kHourlyRate]), "时薪：12.47");
+}
+
+}  // namespace

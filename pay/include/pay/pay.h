@@ -53,4 +53,8 @@ using PayLabelTexts = std::array<Text, kPayLabelCount>;
 // Every label's text: its prefix joined with the figure's display text.
 PayLabelTexts ComputePayLabels(const PayInputs& in);
 
+// The hourly rate of the boxes: the base wage (wage and the post, position
+// and regional allowances) over 174 hours, rounded to two places.
+double HourlyRate(const PayInputs& in);
+
 }  // namespace pay
