@@ -1,11 +1,12 @@
 #include "bench_support.h"
 
+#include <sodium.h>
+#include <unistd.h>
+
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
-#include <sodium.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>

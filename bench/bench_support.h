@@ -51,8 +51,7 @@ class BenchDialogs : public app::Dialogs {
   bool Confirm(const QString& text) override;
   void ShowFatalError(const QString& text) override;
   int Run(QDialog& dialog) override;
-  std::optional<app::SaveChoice> ChooseSaveFile(const QString& caption,
-                                                const QString& proposedPath,
+  std::optional<app::SaveChoice> ChooseSaveFile(const QString& caption, const QString& proposedPath,
                                                 const QStringList& filters) override;
   std::optional<QString> ChooseOpenFile(const QString& caption, const QString& folder,
                                         const QStringList& filters) override;

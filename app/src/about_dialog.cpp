@@ -26,23 +26,23 @@ struct Component {
 // As the installed systems' copyright files name the licences.
 QList<Component> Components() {
   return {
-      {QStringLiteral("Qt ") + QString::fromLatin1(qVersion()), QStringLiteral("窗口、控件和对话框"),
-       QStringLiteral("LGPL-3.0 或 GPL-2.0")},
+      {QStringLiteral("Qt ") + QString::fromLatin1(qVersion()),
+       QStringLiteral("窗口、控件和对话框"), QStringLiteral("LGPL-3.0 或 GPL-2.0")},
       {QStringLiteral("ICU"), QStringLiteral("Qt 的文字处理"),
        QStringLiteral("ICU 许可（MIT 式）")},
       {QStringLiteral("libsodium"), QStringLiteral("记录文件的密码和加密"), QStringLiteral("ISC")},
       {QStringLiteral("GNU C 库 iconv"), QStringLiteral("GBK 文字的转换"),
        QStringLiteral("LGPL-2.1 或更新版本")},
       {QStringLiteral("libxlsxwriter"), QStringLiteral("导出 Excel 工作簿"),
-       QStringLiteral("BSD-2-Clause（内含 minizip：Zlib；tmpfileplus：MPL-2.0）")},
-      {QStringLiteral("chinese-days 1.5.7"),
-       QStringLiteral("2004–2026 年国务院放假调休安排的数据"), QStringLiteral("MIT")},
-      {QStringLiteral("libnova"), QStringLiteral("农历和节气表的计算（只用于生成表格）"),
+       QStringLiteral("BSD-2-Clause（另含 Zlib、MPL-2.0 等许可的部分）")},
+      {QStringLiteral("chinese-days 1.5.7"), QStringLiteral("2004–2026 年的放假调休安排"),
+       QStringLiteral("MIT")},
+      {QStringLiteral("libnova"), QStringLiteral("农历和节气表（只用于生成）"),
        QStringLiteral("LGPL-2.0 或更新版本")},
       {QStringLiteral("AR PL UMing（文鼎 PL 细明体）"), QStringLiteral("界面文字的字体"),
        QStringLiteral("Arphic Public License")},
       {QStringLiteral("文泉驿微米黑"), QStringLiteral("标题的字体"),
-       QStringLiteral("Apache-2.0 或 GPL-3.0 或更新版本（附字体例外）")},
+       QStringLiteral("Apache-2.0 或 GPL-3.0+（附字体例外）")},
   };
 }
 
@@ -64,11 +64,11 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   auto* 标签版本 = new QLabel(QStringLiteral("版本 ") + ProgramVersion(), this);
   标签版本->setObjectName(QStringLiteral("标签版本"));
 
-  auto* 标签程序说明 = new QLabel(
-      QStringLiteral("计算一个月的工资、加班费和请假扣款，显示当月的法定节假日和加班上限。\n"
-                     "加班和请假的记录保存在用密码加密的记录文件“加班.edb”中。"),
-      this);
+  auto* 标签程序说明 = new QLabel(this);
   标签程序说明->setObjectName(QStringLiteral("标签程序说明"));
+  SetLines(*标签程序说明,
+           {QStringLiteral("计算一个月的工资、加班费和请假扣款，显示当月的法定节假日和加班上限。"),
+            QStringLiteral("加班和请假的记录保存在用密码加密的记录文件“加班.edb”中。")});
 
   auto* 标签许可说明 = new QLabel(QStringLiteral("本程序使用以下软件库和数据："), this);
   标签许可说明->setObjectName(QStringLiteral("标签许可说明"));
@@ -106,7 +106,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
                                                 表格许可->horizontalHeader()->sectionSize(c) + 12);
     width += 表格许可->horizontalHeader()->sectionSize(c);
   }
-  const int height = 2 * 表格许可->frameWidth() + 表格许可->horizontalHeader()->sizeHint().height() +
+  const int height = 2 * 表格许可->frameWidth() +
+                     表格许可->horizontalHeader()->sizeHint().height() +
                      表格许可->verticalHeader()->defaultSectionSize() * int(components.size());
   表格许可->setFixedSize(width, height);
 

@@ -1,5 +1,6 @@
 #include "app/archive_flow.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "app/dialog_support.h"
@@ -13,7 +14,12 @@ void ArchivePastYears(records::RecordBook& book, Dialogs& dialogs) {
   const int32_t currentYear = values::YearOf(values::CurrentDate());
   const std::vector<records::Entry> entries = book.Entries();
   const history::ArchivePlan plan = history::PlanArchive(entries, currentYear);
-  const QString question = ToQString(history::ArchiveConfirmationText(plan));
+  // One sentence a line, and one line for each year's archive.
+  const QString question =
+      ToQString(history::ArchiveConfirmationText(plan))
+          .replace(QStringLiteral("。"), QStringLiteral("。\n"))
+          .replace(QRegularExpression(QStringLiteral("，(\\d{4}年)")), QStringLiteral("，\n\\1"))
+          .trimmed();
   if (plan.Empty()) {
     dialogs.ShowMessage(MessageIcon::Information, question);
     return;

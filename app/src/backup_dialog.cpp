@@ -20,11 +20,10 @@ namespace {
 // "2026年3月7日 10:00:05": backups a few seconds apart stay apart.
 QString MomentText(values::DateTime moment) {
   const int32_t second = values::SecondOfDay(moment);
-  return ToQString(values::DateText(moment)) +
-         QStringLiteral(" %1:%2:%3")
-             .arg(second / 3600, 2, 10, QLatin1Char('0'))
-             .arg(second / 60 % 60, 2, 10, QLatin1Char('0'))
-             .arg(second % 60, 2, 10, QLatin1Char('0'));
+  return ToQString(values::DateText(moment)) + QStringLiteral(" %1:%2:%3")
+                                                   .arg(second / 3600, 2, 10, QLatin1Char('0'))
+                                                   .arg(second / 60 % 60, 2, 10, QLatin1Char('0'))
+                                                   .arg(second % 60, 2, 10, QLatin1Char('0'));
 }
 
 const QString kReadAgain = QStringLiteral("请按“读取数据库”重新统计本月的加班。");
@@ -36,11 +35,11 @@ BackupDialog::BackupDialog(records::RecordBook& book, Dialogs& dialogs, QWidget*
     : QDialog(parent), book_(book), dialogs_(dialogs) {
   SetUpDialog(*this, QStringLiteral("对话框备份与恢复"), QStringLiteral("备份与恢复"));
 
-  auto* 标签备份说明 = new QLabel(
-      QStringLiteral("记录文件每次改动之前，程序都会自动备份（保留最近10个）。\n"
-                     "恢复之前，当前的记录文件会先成为一个备份，所以恢复随时可以撤销。"),
-      this);
+  auto* 标签备份说明 = new QLabel(this);
   标签备份说明->setObjectName(QStringLiteral("标签备份说明"));
+  SetLines(*标签备份说明,
+           {QStringLiteral("记录文件每次改动之前，程序都会自动备份（保留最近10个）。"),
+            QStringLiteral("恢复之前，当前的记录文件会先成为一个备份，所以恢复随时可以撤销。")});
 
   表格备份 = new QTableWidget(0, 2, this);
   表格备份->setObjectName(QStringLiteral("表格备份"));
@@ -129,8 +128,8 @@ void BackupDialog::ShowBackups() {
   for (size_t i = 0; i < backups_.size(); ++i) {
     const records::BackupInfo& backup = backups_[i];
     auto* when = new QTableWidgetItem(MomentText(backup.madeAt));
-    auto* count = new QTableWidgetItem(
-        backup.entryCount ? QString::number(*backup.entryCount) : QStringLiteral("—"));
+    auto* count = new QTableWidgetItem(backup.entryCount ? QString::number(*backup.entryCount)
+                                                         : QStringLiteral("—"));
     count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (!backup.entryCount) {
       anyUnreadable = true;
@@ -160,9 +159,9 @@ void BackupDialog::TellRestored(records::StoreResult result, const QString& what
                              .arg(ToQString(records::StoreFailureText(result.failure))));
     return;
   }
-  dialogs_.ShowMessage(MessageIcon::Information,
-                       QStringLiteral("已恢复%1。原来的记录文件已保存为一个备份。\n\n").arg(what) +
-                           kReadAgain);
+  dialogs_.ShowMessage(
+      MessageIcon::Information,
+      QStringLiteral("已恢复%1。原来的记录文件已保存为一个备份。\n\n").arg(what) + kReadAgain);
 }
 
 void BackupDialog::RestoreSelected() {
@@ -192,9 +191,9 @@ void BackupDialog::CopyElsewhere() {
   }
   values::Text path;
   if (const records::StoreResult copied = book_.CopyTo(*directory, path); !copied) {
-    dialogs_.ShowMessage(MessageIcon::Error,
-                         QStringLiteral("未能备份：%1。")
-                             .arg(ToQString(records::StoreFailureText(copied.failure))));
+    dialogs_.ShowMessage(
+        MessageIcon::Error,
+        QStringLiteral("未能备份：%1。").arg(ToQString(records::StoreFailureText(copied.failure))));
     return;
   }
   dialogs_.ShowMessage(MessageIcon::Information,
@@ -203,9 +202,9 @@ void BackupDialog::CopyElsewhere() {
 }
 
 void BackupDialog::RestoreFromFile() {
-  const std::optional<QString> chosen = dialogs_.ChooseOpenFile(
-      QStringLiteral("从文件恢复"), DocumentsFolder(),
-      {QStringLiteral("记录文件 (*.edb)"), QStringLiteral("所有文件 (*)")});
+  const std::optional<QString> chosen =
+      dialogs_.ChooseOpenFile(QStringLiteral("从文件恢复"), DocumentsFolder(),
+                              {QStringLiteral("记录文件 (*.edb)"), QStringLiteral("所有文件 (*)")});
   if (!chosen) return;
   const std::optional<values::Text> path = GbkPath(*chosen);
   if (!path) {
@@ -213,10 +212,11 @@ void BackupDialog::RestoreFromFile() {
     return;
   }
   const QString shown = QDir::toNativeSeparators(*chosen);
-  if (!dialogs_.Confirm(QStringLiteral("用“%1”替换当前的记录文件？\n\n"
-                                       "这个文件必须能用当前密码打开。当前的记录文件会先保存为一个备份，"
-                                       "随时可以再恢复回来。")
-                            .arg(shown))) {
+  if (!dialogs_.Confirm(
+          QStringLiteral("用“%1”替换当前的记录文件？\n\n"
+                         "这个文件必须能用当前密码打开。当前的记录文件会先保存为一个备份，"
+                         "随时可以再恢复回来。")
+              .arg(shown))) {
     return;
   }
   TellRestored(book_.RestoreFromFile(*path), QStringLiteral("“%1”").arg(shown));

@@ -24,6 +24,17 @@ QLabel* CaptionFor(const QString& text, QWidget* field, QWidget* parent) {
   return caption;
 }
 
+void SetLines(QLabel& label, const QStringList& lines, bool firstInBold) {
+  QString html;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString line = lines[i].toHtmlEscaped();
+    html += QStringLiteral("<p style=\"margin:0; line-height:135%\">%1</p>")
+                .arg(i == 0 && firstInBold ? QStringLiteral("<b>%1</b>").arg(line) : line);
+  }
+  label.setTextFormat(Qt::RichText);
+  label.setText(html);
+}
+
 QString DocumentsFolder() {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (!documents.isEmpty() && QDir(documents).exists()) return documents;

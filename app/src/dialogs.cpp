@@ -5,12 +5,12 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <algorithm>
 
@@ -126,10 +126,9 @@ std::optional<SaveChoice> QtDialogs::ChooseSaveFile(const QString& caption,
   // A name typed without an extension gets the shown filter's, before the
   // chooser asks whether to replace an existing file of that name.
   chooser.setDefaultSuffix(FilterSuffix(filters.value(0)));
-  QObject::connect(&chooser, &QFileDialog::filterSelected, &chooser,
-                   [&chooser](const QString& filter) {
-                     chooser.setDefaultSuffix(FilterSuffix(filter));
-                   });
+  QObject::connect(
+      &chooser, &QFileDialog::filterSelected, &chooser,
+      [&chooser](const QString& filter) { chooser.setDefaultSuffix(FilterSuffix(filter)); });
   chooser.selectFile(proposed.fileName());
   if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
     return std::nullopt;

@@ -91,9 +91,9 @@ class HistoryModel : public QAbstractTableModel {
     if (column >= 0 && column < history::kColumnCount) {
       wanted = RowOrder{static_cast<history::Column>(column), order == Qt::DescendingOrder};
     }
-    const bool same = wanted.has_value() == order_.has_value() &&
-                      (!wanted || (wanted->column == order_->column &&
-                                   wanted->descending == order_->descending));
+    const bool same =
+        wanted.has_value() == order_.has_value() &&
+        (!wanted || (wanted->column == order_->column && wanted->descending == order_->descending));
     if (same) return;
     beginResetModel();
     order_ = wanted;
@@ -138,11 +138,14 @@ QString ArchiveNames(const std::vector<int32_t>& years) {
   return names.join(QStringLiteral("、"));
 }
 
-// Lines of the totals that show without scrolling: the whole, a year's
-// twelve months and the line for more.
-constexpr int kTotalsLines = 8;
+// Lines of the totals that show without scrolling (the whole and nine
+// months); more scroll.
+constexpr int kTotalsLines = 10;
 // Rows of the table in view when the dialog opens.
-constexpr int kRowsInView = 18;
+constexpr int kRowsInView = 16;
+// The widest first line of the totals.
+const QString kWidestTotal = QStringLiteral(
+    "合计 100000条：G1 99999小时，G2 99999小时，G3 99999小时，事假旷工 99999小时，病假 99999小时");
 
 }  // namespace
 
@@ -186,8 +189,8 @@ HistoryDialog::HistoryDialog(HistorySource source, Dialogs& dialogs, QWidget* pa
   const QFontMetrics headerMetrics(columns->font());
   int tableWidth = 0;
   for (int c = 0; c < history::kColumnCount; ++c) {
-    int width = headerMetrics.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) +
-                28;
+    int width =
+        headerMetrics.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + 28;
     for (const QString& text : widest[c]) {
       width = std::max(width, metrics.horizontalAdvance(text) + 16);
     }
@@ -202,7 +205,7 @@ HistoryDialog::HistoryDialog(HistorySource source, Dialogs& dialogs, QWidget* pa
   表格加班明细->setMinimumWidth(tableWidth + scrollBar + 2 * 表格加班明细->frameWidth());
   表格加班明细->setMinimumHeight(rows->defaultSectionSize() * 6);
   表格加班明细->resize(表格加班明细->minimumWidth(),
-                      rows->defaultSectionSize() * kRowsInView + columns->sizeHint().height());
+                       rows->defaultSectionSize() * kRowsInView + columns->sizeHint().height());
 
   // The archives' rows are muted; an archive that does not open is named.
   QStringList notes;
@@ -214,8 +217,9 @@ HistoryDialog::HistoryDialog(HistorySource source, Dialogs& dialogs, QWidget* pa
     notes << QStringLiteral("%1无法用当前密码打开，其中的记录没有列出。")
                  .arg(ArchiveNames(source_.unreadableYears));
   }
-  auto* 标签归档说明 = new QLabel(notes.join(QLatin1Char('\n')), this);
+  auto* 标签归档说明 = new QLabel(this);
   标签归档说明->setObjectName(QStringLiteral("标签归档说明"));
+  SetLines(*标签归档说明, notes);
   标签归档说明->setVisible(!notes.isEmpty());
 
   标签明细合计 = new QLabel(this);
@@ -227,8 +231,13 @@ HistoryDialog::HistoryDialog(HistorySource source, Dialogs& dialogs, QWidget* pa
   totalsArea->setWidget(标签明细合计);
   totalsArea->setWidgetResizable(true);
   totalsArea->setFrameShape(QFrame::NoFrame);
-  totalsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  totalsArea->setFixedHeight(QFontMetrics(标签明细合计->font()).lineSpacing() * kTotalsLines + 4);
+  const QFontMetrics totalsMetrics(标签明细合计->font());
+  // (as SetLines spaces them)
+  totalsArea->setFixedHeight(totalsMetrics.lineSpacing() * kTotalsLines * 135 / 100 + 4);
+  QFont bold = 标签明细合计->font();
+  bold.setBold(true);
+  totalsArea->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(kWidestTotal) +
+                              totalsArea->verticalScrollBar()->sizeHint().width() + 8);
   totalsArea->setFocusPolicy(Qt::NoFocus);
 
   auto* 按钮导出 = new QPushButton(QStringLiteral("导出…"), this);
@@ -256,8 +265,8 @@ HistoryDialog::HistoryDialog(HistorySource source, Dialogs& dialogs, QWidget* pa
     ShowTotals();
   };
   ShowTotals();
-  resize(sizeHint().width(), layout->sizeHint().height() - 表格加班明细->sizeHint().height() +
-                                 表格加班明细->height());
+  resize(sizeHint().width(),
+         layout->sizeHint().height() - 表格加班明细->sizeHint().height() + 表格加班明细->height());
 }
 
 HistoryDialog::~HistoryDialog() = default;
@@ -271,8 +280,10 @@ void HistoryDialog::showEvent(QShowEvent* event) {
 }
 
 void HistoryDialog::ShowTotals() {
-  标签明细合计->setText(
-      ToQString(history::TotalsText(source_.history.TotalsOf(model_->Shown()))));
+  SetLines(*标签明细合计,
+           ToQString(history::TotalsText(source_.history.TotalsOf(model_->Shown())))
+               .split(QLatin1Char('\n')),
+           true);
 }
 
 void HistoryDialog::Export() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "values/text.h"
@@ -21,6 +22,11 @@ void SetUpDialog(QDialog& dialog, const QString& objectName, const QString& capt
 // A caption for `field` ("年份(&Y)：") that names it for a screen reader and
 // whose mnemonic moves the keyboard to it.
 QLabel* CaptionFor(const QString& text, QWidget* field, QWidget* parent);
+
+// Lines of text in a label, one paragraph each, spaced a little wider than
+// the face's own lines so that Chinese text of small sizes stays readable.
+// A screen reader reads them as plain lines.
+void SetLines(QLabel& label, const QStringList& lines, bool firstInBold = false);
 
 // The user's documents folder, or the home folder where there is none.
 QString DocumentsFolder();
