@@ -3,6 +3,10 @@
 // the window; 关于.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -159,6 +163,47 @@ TEST_F(MenuTest, AboutNamesTheProgramItsVersionAndTheLicences) {
   for (const QString& pattern : expected) {
     EXPECT_EQ(licences.filter(QRegularExpression(pattern)).size(), 1) << pattern.toStdString();
   }
+}
+
+// The caption that labels a widget for a screen reader, if any.
+QString LabelOf(QWidget* widget) {
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
+  if (!a) return QString();
+  for (const auto& [label, relation] : a->relations(QAccessible::Label)) {
+    if (label) return label->text(QAccessible::Name);
+  }
+  return QString();
+}
+
+// Every control of every dialog that the keyboard reaches is named for a
+// screen reader: the drop-down lists by their captions, the tables and
+// buttons by their own names.
+TEST_F(MenuTest, EveryDialogsControlsAreNamedForAScreenReader) {
+  QStringList unnamed;
+  QStringList opened;
+  dialogs_.onDialog = [&](QDialog& dialog) {
+    opened << dialog.objectName();
+    for (auto* w : dialog.findChildren<QWidget*>()) {
+      if (!w->isVisibleTo(&dialog) || w->focusPolicy() == Qt::NoFocus) continue;
+      if (qobject_cast<QComboBox*>(w)) {
+        if (LabelOf(w).isEmpty()) unnamed << w->objectName();
+      } else if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractItemView*>(w)) {
+        if (testing_app::Spoken(w).isEmpty()) unnamed << w->objectName();
+      }
+    }
+    if (dialog.objectName() == QStringLiteral("对话框加班明细")) {
+      EXPECT_EQ(LabelOf(InDialog<QComboBox>(dialog, "下拉框年份")), QStringLiteral("年份(Y)："));
+      EXPECT_EQ(LabelOf(InDialog<QComboBox>(dialog, "下拉框月份")), QStringLiteral("月份(M)："));
+      EXPECT_EQ(testing_app::Spoken(InDialog<QTableView>(dialog, "表格加班明细")),
+                QStringLiteral("加班明细"));
+    }
+  };
+  for (const char* action : {"菜单加班明细", "菜单导出记录", "菜单备份与恢复", "菜单关于"}) {
+    Action(action)->trigger();
+  }
+  EXPECT_EQ(opened,
+            (QStringList{"对话框加班明细", "对话框导出记录", "对话框备份与恢复", "对话框关于"}));
+  EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
 }
 
 }  // namespace
