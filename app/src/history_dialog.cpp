@@ -204,8 +204,8 @@ HistoryDialog::HistoryDialog(HistorySource source, Dialogs& dialogs, QWidget* pa
   const int scrollBar = 表格加班明细->verticalScrollBar()->sizeHint().width();
   表格加班明细->setMinimumWidth(tableWidth + scrollBar + 2 * 表格加班明细->frameWidth());
   表格加班明细->setMinimumHeight(rows->defaultSectionSize() * 6);
-  表格加班明细->resize(表格加班明细->minimumWidth(),
-                       rows->defaultSectionSize() * kRowsInView + columns->sizeHint().height());
+  const int tableHeight = rows->defaultSectionSize() * kRowsInView + columns->sizeHint().height() +
+                          2 * 表格加班明细->frameWidth();
 
   // The archives' rows are muted; an archive that does not open is named.
   QStringList notes;
@@ -265,8 +265,8 @@ HistoryDialog::HistoryDialog(HistorySource source, Dialogs& dialogs, QWidget* pa
     ShowTotals();
   };
   ShowTotals();
-  resize(sizeHint().width(),
-         layout->sizeHint().height() - 表格加班明细->sizeHint().height() + 表格加班明细->height());
+  // The table as tall as its rows in view; the rest as the layout wants it.
+  resize(sizeHint().width(), sizeHint().height() - 表格加班明细->sizeHint().height() + tableHeight);
 }
 
 HistoryDialog::~HistoryDialog() = default;
