@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/dialogs.h"
-#include "app/export_dialog.h"
 #include "history/history.h"
 #include "records/record_book.h"
 
