@@ -3,6 +3,11 @@
 #include <sodium.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -87,6 +92,52 @@ bool BenchDialogs::Confirm(const QString&) {
 
 void BenchDialogs::ShowFatalError(const QString&) {
   ++messages;
+}
+
+namespace {
+
+// Counts the paint events of item views' viewports.
+class ViewPaintCounter : public QObject {
+ public:
+  explicit ViewPaintCounter(int& count) : count_(count) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && watched->parent() &&
+        qobject_cast<QAbstractItemView*>(watched->parent())) {
+      ++count_;
+    }
+    return false;
+  }
+
+ private:
+  int& count_;
+};
+
+}  // namespace
+
+int BenchDialogs::Run(QDialog& dialog) {
+  ViewPaintCounter counter(viewPaints);
+  for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) {
+    view->viewport()->installEventFilter(&counter);
+  }
+  // Shown; the window system's first expose paints it.
+  dialog.show();
+  QCoreApplication::processEvents();
+  dialog.hide();
+  return QDialog::Rejected;
+}
+
+std::optional<app::SaveChoice> BenchDialogs::ChooseSaveFile(const QString&, const QString&,
+                                                            const QStringList&) {
+  return std::nullopt;
+}
+
+std::optional<QString> BenchDialogs::ChooseOpenFile(const QString&, const QString&,
+                                                    const QStringList&) {
+  return std::nullopt;
+}
+
+std::optional<QString> BenchDialogs::ChooseFolder(const QString&, const QString&) {
+  return std::nullopt;
 }
 
 ScratchDirectory::ScratchDirectory() {

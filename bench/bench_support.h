@@ -41,15 +41,26 @@ inline constexpr int32_t kFreeDay = 29;
 void WriteRecordFile(const std::filesystem::path& directory, int32_t entries);
 
 // Answers every password prompt with kPassword and every confirmation with
-// OK; messages are counted, not shown.
+// OK; messages are counted, not shown. The program's own dialogs are shown,
+// painted once as a screen gets them and closed; file choosers are
+// cancelled.
 class BenchDialogs : public app::Dialogs {
  public:
   bool AskPassword(const QString& caption, QString& entry) override;
   void ShowMessage(app::MessageIcon icon, const QString& text) override;
   bool Confirm(const QString& text) override;
   void ShowFatalError(const QString& text) override;
+  int Run(QDialog& dialog) override;
+  std::optional<app::SaveChoice> ChooseSaveFile(const QString& caption, const QString& proposedPath,
+                                                const QStringList& filters) override;
+  std::optional<QString> ChooseOpenFile(const QString& caption, const QString& folder,
+                                        const QStringList& filters) override;
+  std::optional<QString> ChooseFolder(const QString& caption, const QString& folder) override;
 
   int messages = 0;
+  // Paint events that the views of the dialogs run so far drew (the visible
+  // cells of their tables), so that a benchmark sees its first paint happen.
+  int viewPaints = 0;
 };
 
 // A fresh directory under the system's temporary directory, removed with

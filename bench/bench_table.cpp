@@ -3,7 +3,7 @@
 // the goal and whether it is met.
 //
 //   bench_table calendar.json numbers.json actions.json startup.json history.json
-//               work_calendar.json
+//               work_calendar.json history_dialog.json
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -311,6 +311,9 @@ void HistoryRows() {
       {"加班明细, sort 100,000 rows by a column, median", "BM_History/Sort/100000",
        "BM_Floor/SortKeys/100000", " (std::sort of 100,000 integers)", kFrame,
        "< 16 ms"},
+      {"加班明细 opened by Ctrl+H (file, rows, first paint), 100,000 entries, median",
+       "BM_Dialog/History/100000", "BM_Floor/ReadEntries/100000",
+       " (the record book reads the entries)", 0.1, "< 100 ms"},
       {"导出记录 .xlsx, 100,000 entries, median", "BM_Export/Workbook/100000",
        "BM_Export/Csv/100000", " (CSV of the same rows)", 0, ""},
   };

@@ -1,12 +1,16 @@
 #include "app/dialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <algorithm>
 
@@ -15,6 +19,23 @@ namespace {
 
 const QString kInfoCaption = QStringLiteral("信息：");
 constexpr int kPromptFieldWidth = 240;
+
+// The extension of a name filter such as "Excel 工作簿 (*.xlsx)"; empty for
+// one that takes every file.
+QString FilterSuffix(const QString& filter) {
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("\\(\\*\\.(\\w+)")).match(filter);
+  return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// The toolkit's own chooser rather than the desktop's, so that it speaks the
+// program's language (the toolkit's Chinese translation) and takes its
+// style wherever it runs.
+void PrepareChooser(QFileDialog& chooser) {
+  chooser.setOption(QFileDialog::DontUseNativeDialog);
+  chooser.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint);
+}
 
 }  // namespace
 
@@ -81,6 +102,64 @@ void QtDialogs::ShowFatalError(const QString& text) {
                   parent_);
   box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
   box.exec();
+}
+
+int QtDialogs::Run(QDialog& dialog) {
+  return dialog.exec();
+}
+
+QWidget* QtDialogs::Owner() const {
+  if (parent_) return parent_;
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return QApplication::activeWindow();
+}
+
+std::optional<SaveChoice> QtDialogs::ChooseSaveFile(const QString& caption,
+                                                    const QString& proposedPath,
+                                                    const QStringList& filters) {
+  const QFileInfo proposed(proposedPath);
+  QFileDialog chooser(Owner(), caption, proposed.absolutePath());
+  PrepareChooser(chooser);
+  chooser.setAcceptMode(QFileDialog::AcceptSave);
+  chooser.setFileMode(QFileDialog::AnyFile);
+  chooser.setNameFilters(filters);
+  // A name typed without an extension gets the shown filter's, before the
+  // chooser asks whether to replace an existing file of that name.
+  chooser.setDefaultSuffix(FilterSuffix(filters.value(0)));
+  QObject::connect(
+      &chooser, &QFileDialog::filterSelected, &chooser,
+      [&chooser](const QString& filter) { chooser.setDefaultSuffix(FilterSuffix(filter)); });
+  chooser.selectFile(proposed.fileName());
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return SaveChoice{chooser.selectedFiles().front(),
+                    std::max<int>(0, int(filters.indexOf(chooser.selectedNameFilter())))};
+}
+
+std::optional<QString> QtDialogs::ChooseOpenFile(const QString& caption, const QString& folder,
+                                                 const QStringList& filters) {
+  QFileDialog chooser(Owner(), caption, folder);
+  PrepareChooser(chooser);
+  chooser.setAcceptMode(QFileDialog::AcceptOpen);
+  chooser.setFileMode(QFileDialog::ExistingFile);
+  chooser.setNameFilters(filters);
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return chooser.selectedFiles().front();
+}
+
+std::optional<QString> QtDialogs::ChooseFolder(const QString& caption, const QString& folder) {
+  QFileDialog chooser(Owner(), caption, folder);
+  PrepareChooser(chooser);
+  chooser.setAcceptMode(QFileDialog::AcceptOpen);
+  chooser.setFileMode(QFileDialog::Directory);
+  chooser.setOption(QFileDialog::ShowDirsOnly);
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return chooser.selectedFiles().front();
 }
 
 QString FatalErrorText(int code, const QString& message) {

@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QHash>
@@ -9,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,9 +23,15 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/about_dialog.h"
 #include "app/accessibility.h"
+#include "app/archive_flow.h"
+#include "app/backup_dialog.h"
+#include "app/export_dialog.h"
 #include "app/fonts.h"
+#include "app/history_dialog.h"
 #include "app/qt_text.h"
+#include "app/work_calendar_dialog.h"
 #include "app/xp_style.h"
 #include "calendar/holidays.h"
 #include "calendar/month_limits.h"
@@ -188,6 +197,30 @@ QDate ToQDate(values::DateTime d) {
   return QDate(values::YearOf(d), values::MonthOf(d), values::DayOf(d));
 }
 
+// Keeps the window's shortcuts while an edit box has the keyboard: a box
+// claims some Ctrl keys for itself (on X11 Ctrl+E moves to the line's end),
+// which would take them from the window.
+class ShortcutKeeper : public QObject {
+ public:
+  explicit ShortcutKeeper(QWidget* window) : QObject(window), window_(window) {}
+
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride) return false;
+    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const QAction* action : window_->actions()) {
+      if (action->isEnabled() && !action->shortcut().isEmpty() &&
+          action->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
+        event->ignore();  // not the box's: the window's shortcut runs
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
+
 }  // namespace
 
 // A notification that only a screen reader perceives: it has no size and
@@ -241,6 +274,7 @@ MainWindow::MainWindow(Dialogs& dialogs, WindowHooks hooks, QWidget* parent)
   SetOutline();
   BuildControls();
   ConnectActions();
+  BuildMenu();
   // No control has the keyboard at first, so that a stray key changes
   // nothing; Tab goes to the first box.
   setFocus(Qt::OtherFocusReason);
@@ -331,6 +365,7 @@ void MainWindow::BuildControls() {
   group->setProperty(kAccessibleRoleProperty, int(QAccessible::Grouping));
   group->setGeometry(groupBox);
   group->setAccessibleName(TableText(layout::kCategoryGroupName));
+  categoryGroup_ = group;
 
   for (const layout::Control& c : layout::kControls) {
     QWidget* parent = c.kind == layout::Kind::RadioButton ? group : this;
@@ -426,6 +461,9 @@ void MainWindow::BuildControls() {
   Bind(标签加班总小时, "标签加班总小时");
   Bind(标签本月节日, "标签本月节日");
   Bind(标签当前统计到的加班日期, "标签当前统计到的加班日期");
+  // The holiday label shows its tooltip (the month under the law in force);
+  // a press on it still moves the window, as on the background.
+  标签本月节日->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 }
 
 void MainWindow::ConnectActions() {
@@ -455,6 +493,99 @@ void MainWindow::ConnectActions() {
   connect(按钮删除, &QPushButton::clicked, this,
           [this] { RunAction([this] { DeleteLastEntry(); }); });
   connect(按钮退出, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void MainWindow::BuildMenu() {
+  struct Item {
+    QAction*& action;
+    const char16_t* name;
+    const char16_t* text;
+    QKeySequence keys;
+    void (MainWindow::*run)();
+  };
+  const Item items[] = {
+      {菜单加班明细, u"菜单加班明细", u"加班明细…", QKeySequence(Qt::CTRL | Qt::Key_H),
+       &MainWindow::OpenHistory},
+      {菜单工作日历, u"菜单工作日历", u"工作日历…", QKeySequence(Qt::CTRL | Qt::Key_L),
+       &MainWindow::OpenWorkCalendar},
+      {菜单导出记录, u"菜单导出记录", u"导出记录…", QKeySequence(Qt::CTRL | Qt::Key_E),
+       &MainWindow::ExportRecords},
+      {菜单备份与恢复, u"菜单备份与恢复", u"备份与恢复…", QKeySequence(Qt::CTRL | Qt::Key_B),
+       &MainWindow::OpenBackups},
+      {菜单归档往年记录, u"菜单归档往年记录", u"归档往年记录…", QKeySequence(),
+       &MainWindow::ArchivePastYears},
+      {菜单关于, u"菜单关于", u"关于", QKeySequence(), &MainWindow::ShowAbout},
+  };
+  for (const Item& item : items) {
+    item.action = new QAction(QString::fromUtf16(item.text), this);
+    item.action->setObjectName(QString::fromUtf16(item.name));
+    item.action->setShortcut(item.keys);
+    item.action->setShortcutContext(Qt::WindowShortcut);
+    connect(item.action, &QAction::triggered, this,
+            [this, run = item.run] { RunAction([this, run] { (this->*run)(); }); });
+    addAction(item.action);
+  }
+
+  menu_ = new QMenu(this);
+  menu_->setObjectName(QStringLiteral("右键菜单"));
+  menu_->addAction(菜单加班明细);
+  menu_->addAction(菜单工作日历);
+  menu_->addSeparator();
+  menu_->addAction(菜单导出记录);
+  menu_->addAction(菜单备份与恢复);
+  menu_->addAction(菜单归档往年记录);
+  menu_->addSeparator();
+  menu_->addAction(菜单关于);
+
+  auto* keeper = new ShortcutKeeper(this);
+  for (QLineEdit* box : findChildren<QLineEdit*>()) box->installEventFilter(keeper);
+  日期框1->installEventFilter(keeper);
+}
+
+void MainWindow::OpenHistory() {
+  HistoryDialog dialog(ReadHistory(Book()), dialogs_, this);
+  dialogs_.Run(dialog);
+}
+
+void MainWindow::OpenWorkCalendar() {
+  records::RecordBook& book = Book();
+  const std::vector<records::Entry> entries = book.Entries();
+  const std::vector<int32_t> archived = book.ArchivedYears();
+  // An archive is read the first time one of its months is shown; one that
+  // does not read shows no entries.
+  auto entriesOfYear = [&book, archived](int32_t year) -> std::vector<records::Entry> {
+    if (!std::binary_search(archived.begin(), archived.end(), year)) return {};
+    try {
+      return book.ArchivedEntries(year).value_or(std::vector<records::Entry>{});
+    } catch (const values::FatalError&) {
+      return {};
+    }
+  };
+  const values::DateTime picked = PickedDate();
+  WorkCalendarDialog dialog(values::YearOf(picked), values::MonthOf(picked), entries, hourlyRate_,
+                            entriesOfYear, this);
+  dialogs_.Run(dialog);
+}
+
+void MainWindow::ExportRecords() {
+  const HistorySource source = ReadHistory(Book());
+  ExportDialog dialog(source.history, history::Filter{}, std::nullopt, dialogs_, this);
+  dialogs_.Run(dialog);
+}
+
+void MainWindow::OpenBackups() {
+  BackupDialog dialog(Book(), dialogs_, this);
+  dialogs_.Run(dialog);
+  dialog.RethrowFailure();
+}
+
+void MainWindow::ArchivePastYears() {
+  app::ArchivePastYears(Book(), dialogs_);
+}
+
+void MainWindow::ShowAbout() {
+  AboutDialog dialog(this);
+  dialogs_.Run(dialog);
 }
 
 void MainWindow::RunAnnounced(const std::function<void()>& action,
@@ -509,6 +640,7 @@ void MainWindow::ShowResults() {
   in.lodging = text(编辑框住宿费代扣);
 
   const pay::PayLabelTexts texts = pay::ComputePayLabels(in);
+  hourlyRate_ = pay::HourlyRate(in);
   QLabel* const labels[pay::kPayLabelCount] = {
       标签G1工资,     标签G2工资,     标签G3工资,     标签加班费总和, 标签事假病假减项,
       标签正常班时薪, 标签正常班日薪, 标签10小时日薪, 标签应发工资,   标签实发工资,
@@ -537,6 +669,7 @@ void MainWindow::UpdateMonthLimits() {
   标签G3最多时数->setText(ToQString(limits.g3Ceiling));
   标签本月最多加班时数->setText(ToQString(limits.totalCeiling));
   标签本月节日->setText(ToQString(limits.holidayLabel));
+  标签本月节日->setToolTip(HolidayLabelTooltip(date));
   limitsDate_ = date;
 }
 
@@ -620,6 +753,7 @@ void MainWindow::DeleteLastEntry() {
 
 void MainWindow::ShowHolidayLabel() {
   标签本月节日->setText(ToQString(calendar::HolidayLabelText(PickedDate())));
+  标签本月节日->setToolTip(HolidayLabelTooltip(PickedDate()));
 }
 
 void MainWindow::OnDateChanged() {
@@ -684,6 +818,22 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
   dragOffset_.reset();
   QWidget::mouseReleaseEvent(event);
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+  // A right click opens the menu on bare background only (the transparent
+  // labels let it through); a control without a menu of its own passes the
+  // event up here and gets none. From the keyboard (the menu key) it opens
+  // wherever the keyboard is, unless the control has its own.
+  if (event->reason() == QContextMenuEvent::Mouse) {
+    QWidget* at = childAt(event->pos());
+    if (at && at != categoryGroup_) {
+      event->ignore();
+      return;
+    }
+  }
+  menu_->popup(event->globalPos());
+  event->accept();
 }
 
 }  // namespace app

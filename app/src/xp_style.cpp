@@ -20,6 +20,7 @@ const QColor kButtonPressedBottom{240, 240, 245};
 const QColor kButtonHover{255, 240, 207};
 const QColor kFace{236, 236, 242};
 const QColor kRadioDot{76, 97, 152};
+const QColor kDisabledText{161, 161, 146};
 
 // The classic radio button: a 13-pixel circle and 3 pixels before the text.
 constexpr int kRadioIndicator = 13;
@@ -89,6 +90,11 @@ void XpSilverStyle::polish(QPalette& palette) {
   palette.setColor(QPalette::WindowText, Qt::black);
   palette.setColor(QPalette::ButtonText, Qt::black);
   palette.setColor(QPalette::Text, Qt::black);
+  // Disabled controls in the grey of the classic look.
+  for (const QPalette::ColorRole role :
+       {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+    palette.setColor(QPalette::Disabled, role, kDisabledText);
+  }
 }
 
 void XpSilverStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,

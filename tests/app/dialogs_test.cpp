@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -129,6 +134,78 @@ TEST(QtDialogs, MessageBoxesHaveTheirCaptionIconAndButtons) {
     box->buttons().front()->click();
   });
   dialogs.ShowFatalError(app::FatalErrorText(2, QStringLiteral("未得到所需要的数值型数据")));
+}
+
+// The file choosers are the toolkit's own, in Chinese: a file to write
+// proposed by folder and name, whose type sets the extension of a bare name;
+// an existing file; a folder. Cancel gives none.
+TEST(QtDialogs, FileChoosersProposeAndReturnTheChosenPath) {
+  app::QtDialogs dialogs;
+  QTemporaryDir dir;
+  const QStringList types = {QStringLiteral("Excel 工作簿 (*.xlsx)"),
+                             QStringLiteral("CSV 文件，UTF-8 (*.csv)")};
+  AnswerNextDialog([&](QWidget* w) {
+    auto* chooser = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->windowTitle(), QStringLiteral("导出记录"));
+    EXPECT_TRUE(chooser->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(chooser->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(chooser->directory().absolutePath(), QDir(dir.path()).absolutePath());
+    EXPECT_EQ(chooser->nameFilters(), types);
+    auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("加班记录-2026-03-20.xlsx"));
+    QStringList buttons = ButtonTexts(chooser);
+    EXPECT_TRUE(buttons.contains(QStringLiteral("保存(&S)"))) << buttons.join(',').toStdString();
+    // The user picks CSV and types a bare name.
+    auto* type = chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(type, nullptr);
+    QTest::keyClick(type, Qt::Key_Down);
+    name->setText(QStringLiteral("三月"));
+    static_cast<QDialog*>(chooser)->accept();  // as the accept button does
+  });
+  const std::optional<app::SaveChoice> saved = dialogs.ChooseSaveFile(
+      QStringLiteral("导出记录"), dir.filePath(QStringLiteral("加班记录-2026-03-20.xlsx")), types);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->path, dir.filePath(QStringLiteral("三月.csv")));
+  EXPECT_EQ(saved->filter, 1);
+
+  QFile existing(dir.filePath(QStringLiteral("副本.edb")));
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.close();
+  AnswerNextDialog([&](QWidget* w) {
+    auto* chooser = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->fileMode(), QFileDialog::ExistingFile);
+    chooser->selectFile(existing.fileName());
+    static_cast<QDialog*>(chooser)->accept();  // as the accept button does
+  });
+  EXPECT_EQ(dialogs.ChooseOpenFile(QStringLiteral("从文件恢复"), dir.path(),
+                                   {QStringLiteral("记录文件 (*.edb)")}),
+            existing.fileName());
+
+  AnswerNextDialog([&](QWidget* w) {
+    auto* chooser = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->fileMode(), QFileDialog::Directory);
+    static_cast<QDialog*>(chooser)->accept();  // as the accept button does
+  });
+  EXPECT_EQ(dialogs.ChooseFolder(QStringLiteral("备份到"), dir.path()), dir.path());
+
+  AnswerNextDialog([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  EXPECT_EQ(dialogs.ChooseFolder(QStringLiteral("备份到"), dir.path()), std::nullopt);
+}
+
+// The program's own dialogs run modally until they are closed.
+TEST(QtDialogs, RunShowsADialogModallyAndReturnsItsResult) {
+  app::QtDialogs dialogs;
+  QDialog dialog;
+  AnswerNextDialog([&](QWidget* w) {
+    EXPECT_EQ(w, &dialog);
+    EXPECT_TRUE(dialog.isModal());
+    dialog.accept();
+  });
+  EXPECT_EQ(dialogs.Run(dialog), QDialog::Accepted);
 }
 
 }  // namespace

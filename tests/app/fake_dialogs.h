@@ -1,6 +1,7 @@
 // Dialogs answered by the test instead of the user.
 #pragma once
 
+#include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -18,11 +19,23 @@ class FakeDialogs : public app::Dialogs {
   // Answers of the confirmations in order.
   std::deque<bool> confirmAnswers;
 
+  // Answers of the file choosers in order; nullopt is Cancel.
+  std::deque<std::optional<app::SaveChoice>> saveAnswers;
+  std::deque<std::optional<QString>> openAnswers;
+  std::deque<std::optional<QString>> folderAnswers;
+
   // Called with each prompt's caption before it is answered.
   std::function<void(const QString& caption)> onPrompt;
 
+  // Works each of the program's own dialogs in place of its modal loop: it
+  // finds the dialog's controls by name, uses them and closes the dialog,
+  // whose result Run returns. Without it a dialog is closed unused.
+  std::function<void(QDialog& dialog)> onDialog;
+
   // Everything shown, one line each: "prompt <caption>", "error <text>",
-  // "info <text>", "confirm <text>", "fatal <text>".
+  // "info <text>", "confirm <text>", "fatal <text>", "dialog <object name>",
+  // "save <caption> <proposed path> <filters joined by ;;>",
+  // "open <caption> <folder> <filters>", "folder <caption> <folder>".
   QStringList shown;
 
   bool AskPassword(const QString& caption, QString& entry) override {
@@ -46,6 +59,38 @@ class FakeDialogs : public app::Dialogs {
     return answer;
   }
   void ShowFatalError(const QString& text) override { shown << "fatal " + text; }
+
+  int Run(QDialog& dialog) override {
+    shown << "dialog " + dialog.objectName();
+    if (onDialog) onDialog(dialog);
+    return dialog.result();
+  }
+  std::optional<app::SaveChoice> ChooseSaveFile(const QString& caption, const QString& proposed,
+                                                const QStringList& filters) override {
+    shown << "save " + caption + " " + proposed + " " + filters.join(";;");
+    return Next(saveAnswers);
+  }
+  std::optional<QString> ChooseOpenFile(const QString& caption, const QString& folder,
+                                        const QStringList& filters) override {
+    shown << "open " + caption + " " + folder + " " + filters.join(";;");
+    return Next(openAnswers);
+  }
+  std::optional<QString> ChooseFolder(const QString& caption, const QString& folder) override {
+    shown << "folder " + caption + " " + folder;
+    return Next(folderAnswers);
+  }
+
+ private:
+  // The next queued answer; Cancel when none is left.
+  template <typename T>
+  static std::optional<T> Next(std::deque<std::optional<T>>& answers) {
+    if (answers.empty()) return std::nullopt;
+    const bool cancel = !answers.front().has_value();
+    T answer = cancel ? T() : *answers.front();
+    answers.pop_front();
+    if (cancel) return std::nullopt;
+    return answer;
+  }
 };
 
 }  // namespace testing_app

@@ -3,12 +3,22 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace app {
 
 enum class MessageIcon { Error, Information };
+
+// A file chosen to be written: its path, and the filter the chooser showed
+// (an index into the filters it was given).
+struct SaveChoice {
+  QString path;
+  int filter = 0;
+};
 
 class Dialogs {
  public:
@@ -28,6 +38,25 @@ class Dialogs {
 
   // The fatal-error box: captioned "错误", error icon, OK.
   virtual void ShowFatalError(const QString& text) = 0;
+
+  // One of the program's own dialogs (加班明细, 导出记录, 备份与恢复, 关于),
+  // modal until it is closed; its result (QDialog::Accepted or Rejected).
+  virtual int Run(QDialog& dialog) = 0;
+
+  // A file chooser for a file to write, captioned `caption`, opened in the
+  // folder of `proposedPath` with its name filled in, offering `filters`
+  // ("Excel 工作簿 (*.xlsx)", …; the first one shown). It asks before an
+  // existing file is replaced. std::nullopt for Cancel.
+  virtual std::optional<SaveChoice> ChooseSaveFile(const QString& caption,
+                                                   const QString& proposedPath,
+                                                   const QStringList& filters) = 0;
+
+  // A file chooser for an existing file, opened in `folder`.
+  virtual std::optional<QString> ChooseOpenFile(const QString& caption, const QString& folder,
+                                                const QStringList& filters) = 0;
+
+  // A folder chooser, opened in `folder`.
+  virtual std::optional<QString> ChooseFolder(const QString& caption, const QString& folder) = 0;
 };
 
 // The real dialogs of the toolkit.
@@ -38,8 +67,17 @@ class QtDialogs : public Dialogs {
   void ShowMessage(MessageIcon icon, const QString& text) override;
   bool Confirm(const QString& text) override;
   void ShowFatalError(const QString& text) override;
+  int Run(QDialog& dialog) override;
+  std::optional<SaveChoice> ChooseSaveFile(const QString& caption, const QString& proposedPath,
+                                           const QStringList& filters) override;
+  std::optional<QString> ChooseOpenFile(const QString& caption, const QString& folder,
+                                        const QStringList& filters) override;
+  std::optional<QString> ChooseFolder(const QString& caption, const QString& folder) override;
 
  private:
+  // The window a file chooser stands over: the given parent, else the open
+  // dialog or the active window.
+  QWidget* Owner() const;
   QWidget* parent_;
 };
 

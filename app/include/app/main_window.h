@@ -17,8 +17,11 @@
 #include "values/dates.h"
 #include "values/text.h"
 
+class QAction;
+class QContextMenuEvent;
 class QDateEdit;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -38,6 +41,12 @@ struct WindowHooks {
 
 // The window's controls are its own: everything outside finds a control by
 // its object name (QObject::findChild), as the layout names it.
+//
+// Beyond the layout, the window has a menu that a right click on its bare
+// background opens (右键菜单; the edit boxes keep their own), whose items are
+// the window's actions, also reached by their shortcuts: 菜单加班明细
+// (Ctrl+H), 菜单工作日历 (Ctrl+L), 菜单导出记录 (Ctrl+E), 菜单备份与恢复
+// (Ctrl+B), 菜单归档往年记录 and 菜单关于.
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -68,8 +77,17 @@ class MainWindow : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // Actions of the menu.
+  void OpenHistory();
+  void OpenWorkCalendar();
+  void ExportRecords();
+  void OpenBackups();
+  void ArchivePastYears();
+  void ShowAbout();
+
   // Actions of the buttons and the date box.
   void ShowResults();
   void UpdateMonthLimits();
@@ -82,6 +100,8 @@ class MainWindow : public QWidget {
   void BuildControls();
   QWidget* BuildControl(const layout::Control& control, QWidget* parent);
   void ConnectActions();
+  // The menu's actions with their shortcuts, and the menu.
+  void BuildMenu();
   // Runs the action of a button and then has a screen reader say the new
   // texts of the controls it writes.
   void RunAnnounced(const std::function<void()>& action,
@@ -107,6 +127,21 @@ class MainWindow : public QWidget {
   std::optional<QPoint> dragOffset_;
   // Tells a screen reader the new results.
   ResultAnnouncer* announcer_ = nullptr;
+  // The radio buttons' parent, which is background between them.
+  QWidget* categoryGroup_ = nullptr;
+  QMenu* menu_ = nullptr;
+
+  // The menu's actions.
+  QAction* 菜单加班明细 = nullptr;
+  QAction* 菜单工作日历 = nullptr;
+  QAction* 菜单导出记录 = nullptr;
+  QAction* 菜单备份与恢复 = nullptr;
+  QAction* 菜单归档往年记录 = nullptr;
+  QAction* 菜单关于 = nullptr;
+
+  // The hourly rate of the results last shown, for the work calendar; none
+  // until 结果输出 or 刷新.
+  std::optional<double> hourlyRate_;
 
   // The month number of the last counted month; empty until totals are read.
   values::Text countedMonthText;

@@ -1,0 +1,61 @@
+// 加班明细: every entry of the record file and of the archives of past years
+// in one table (表格加班明细; columns 日期, 星期, 类别, 小时, 记录时间), newest
+// last as in the file, sorted by a click on a column's header; the year and
+// month filter; under it the totals of the shown rows (标签明细合计). The
+// entries of archives are drawn in a muted colour. 导出… exports the shown
+// rows in their order.
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app/dialogs.h"
+#include "history/history.h"
+#include "records/record_book.h"
+
+class QLabel;
+class QTableView;
+
+namespace app {
+
+class HistoryFilterBoxes;
+class HistoryModel;
+
+// The entries of the session's record file and of its archives.
+struct HistorySource {
+  history::History history;
+  // The archives' years, ascending.
+  std::vector<int32_t> archiveYears;
+  // Archives that do not open with the session's password; their entries
+  // are missing from the history.
+  std::vector<int32_t> unreadableYears;
+};
+
+// Reads the record file and every archive beside it.
+HistorySource ReadHistory(records::RecordBook& book);
+
+class HistoryDialog : public QDialog {
+ public:
+  HistoryDialog(HistorySource source, Dialogs& dialogs, QWidget* parent = nullptr);
+  ~HistoryDialog() override;
+
+ protected:
+  // The newest entries, at the end, are in view when the dialog opens.
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void ShowTotals();
+  void Export();
+
+  HistorySource source_;
+  Dialogs& dialogs_;
+  HistoryModel* model_ = nullptr;
+  HistoryFilterBoxes* filters_ = nullptr;
+  QTableView* 表格加班明细 = nullptr;
+  QLabel* 标签明细合计 = nullptr;
+  bool scrolledToEnd_ = false;
+};
+
+}  // namespace app

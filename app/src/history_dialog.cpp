@@ -1,0 +1,294 @@
+#include "app/history_dialog.h"
+
+#include <QAbstractTableModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStringList>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
+
+#include "app/dialog_support.h"
+#include "app/export_dialog.h"
+#include "app/history_filters.h"
+#include "app/qt_text.h"
+#include "history/archive_plan.h"
+
+namespace app {
+
+// The shown rows of a history as a table: one row per shown index, the cell
+// texts made when a cell is drawn.
+class HistoryModel : public QAbstractTableModel {
+ public:
+  HistoryModel(const history::History& history, QObject* parent)
+      : QAbstractTableModel(parent), history_(history) {}
+
+  // Shows the rows of `filter`, in the current order.
+  void SetFilter(const history::Filter& filter) {
+    beginResetModel();
+    fileOrder_ = history_.Shown(filter);
+    Arrange();
+    endResetModel();
+  }
+
+  const std::vector<int32_t>& Shown() const { return shown_; }
+  std::optional<RowOrder> Order() const { return order_; }
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : int(shown_.size());
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : history::kColumnCount;
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= int(shown_.size())) return {};
+    const history::Row& row = history_.RowAt(shown_[size_t(index.row())]);
+    const auto column = static_cast<history::Column>(index.column());
+    switch (role) {
+      case Qt::DisplayRole:
+        return ToQString(history::CellText(row, column));
+      case Qt::TextAlignmentRole:
+        return column == history::Column::Hours ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                                : int(Qt::AlignLeft | Qt::AlignVCenter);
+      case Qt::ForegroundRole:
+        if (row.archiveYear) return QColor(118, 118, 128);
+        return {};
+      case Qt::ToolTipRole:
+      case Qt::AccessibleDescriptionRole:
+        if (row.archiveYear) {
+          return QStringLiteral("往年归档（%1），只读")
+              .arg(ToQString(history::ArchiveFileName(*row.archiveYear)));
+        }
+        return {};
+      default:
+        return {};
+    }
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < history::kColumnCount) {
+      return ToQString(history::ColumnTitle(static_cast<history::Column>(section)));
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+  }
+
+  // A column out of range (-1: a header whose order was cleared) brings
+  // back file order.
+  void sort(int column, Qt::SortOrder order) override {
+    std::optional<RowOrder> wanted;
+    if (column >= 0 && column < history::kColumnCount) {
+      wanted = RowOrder{static_cast<history::Column>(column), order == Qt::DescendingOrder};
+    }
+    const bool same =
+        wanted.has_value() == order_.has_value() &&
+        (!wanted || (wanted->column == order_->column && wanted->descending == order_->descending));
+    if (same) return;
+    beginResetModel();
+    order_ = wanted;
+    Arrange();
+    endResetModel();
+  }
+
+ private:
+  void Arrange() {
+    shown_ = fileOrder_;
+    if (order_) history_.Sort(shown_, order_->column, order_->descending);
+  }
+
+  const history::History& history_;
+  std::vector<int32_t> fileOrder_;
+  std::vector<int32_t> shown_;
+  std::optional<RowOrder> order_;
+};
+
+HistorySource ReadHistory(records::RecordBook& book) {
+  std::vector<history::EntryFile> files;
+  HistorySource source;
+  for (const int32_t year : book.ArchivedYears()) {
+    std::optional<std::vector<records::Entry>> entries = book.ArchivedEntries(year);
+    if (!entries) {
+      source.unreadableYears.push_back(year);
+      continue;
+    }
+    source.archiveYears.push_back(year);
+    files.push_back(history::EntryFile{std::move(*entries), year});
+  }
+  files.push_back(history::EntryFile{book.Entries(), std::nullopt});
+  source.history = history::History(std::move(files));
+  return source;
+}
+
+namespace {
+
+QString ArchiveNames(const std::vector<int32_t>& years) {
+  QStringList names;
+  for (const int32_t year : years) names << ToQString(history::ArchiveFileName(year));
+  return names.join(QStringLiteral("、"));
+}
+
+// Lines of the totals that show without scrolling (the whole and nine
+// months); more scroll.
+constexpr int kTotalsLines = 10;
+// Rows of the table in view when the dialog opens.
+constexpr int kRowsInView = 16;
+// The widest first line of the totals.
+const QString kWidestTotal = QStringLiteral(
+    "合计 100000条：G1 99999小时，G2 99999小时，G3 99999小时，事假旷工 99999小时，病假 99999小时");
+
+}  // namespace
+
+HistoryDialog::HistoryDialog(HistorySource source, Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), source_(std::move(source)), dialogs_(dialogs) {
+  SetUpDialog(*this, QStringLiteral("对话框加班明细"), QStringLiteral("加班明细"));
+  setSizeGripEnabled(true);
+
+  filters_ = new HistoryFilterBoxes(source_.history, this);
+
+  model_ = new HistoryModel(source_.history, this);
+  model_->SetFilter(filters_->Filter());
+
+  表格加班明细 = new QTableView(this);
+  表格加班明细->setObjectName(QStringLiteral("表格加班明细"));
+  表格加班明细->setAccessibleName(QStringLiteral("加班明细"));
+  表格加班明细->setModel(model_);
+  表格加班明细->setSelectionBehavior(QAbstractItemView::SelectRows);
+  表格加班明细->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  表格加班明细->setAlternatingRowColors(true);
+  表格加班明细->setWordWrap(false);
+  表格加班明细->setCornerButtonEnabled(false);
+  表格加班明细->setTabKeyNavigation(false);
+  QHeaderView* rows = 表格加班明细->verticalHeader();
+  rows->hide();
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  const QFontMetrics metrics(表格加班明细->font());
+  rows->setDefaultSectionSize(metrics.height() + 6);
+
+  // Each column as wide as its widest text and its header with the sort
+  // mark; the last one takes what is left.
+  QHeaderView* columns = 表格加班明细->horizontalHeader();
+  columns->setHighlightSections(false);
+  columns->setStretchLastSection(true);
+  const QStringList widest[history::kColumnCount] = {
+      {QStringLiteral("年份未知 12月31日"), QStringLiteral("2026年12月31日")},
+      {QStringLiteral("星期三")},
+      {QStringLiteral("事假旷工")},
+      {QStringLiteral("10")},
+      {QStringLiteral("2026年12月31日 23:59")}};
+  const QFontMetrics headerMetrics(columns->font());
+  int tableWidth = 0;
+  for (int c = 0; c < history::kColumnCount; ++c) {
+    int width =
+        headerMetrics.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + 28;
+    for (const QString& text : widest[c]) {
+      width = std::max(width, metrics.horizontalAdvance(text) + 16);
+    }
+    columns->resizeSection(c, width);
+    tableWidth += width;
+  }
+  // Sorting starts in file order; a third click on a header brings it back.
+  columns->setSortIndicatorClearable(true);
+  columns->setSortIndicator(-1, Qt::AscendingOrder);
+  表格加班明细->setSortingEnabled(true);
+  const int scrollBar = 表格加班明细->verticalScrollBar()->sizeHint().width();
+  表格加班明细->setMinimumWidth(tableWidth + scrollBar + 2 * 表格加班明细->frameWidth());
+  表格加班明细->setMinimumHeight(rows->defaultSectionSize() * 6);
+  const int tableHeight = rows->defaultSectionSize() * kRowsInView + columns->sizeHint().height() +
+                          2 * 表格加班明细->frameWidth();
+
+  // The archives' rows are muted; an archive that does not open is named.
+  QStringList notes;
+  if (!source_.archiveYears.empty()) {
+    notes << QStringLiteral("灰色的记录在往年的归档文件中（%1），只读。")
+                 .arg(ArchiveNames(source_.archiveYears));
+  }
+  if (!source_.unreadableYears.empty()) {
+    notes << QStringLiteral("%1无法用当前密码打开，其中的记录没有列出。")
+                 .arg(ArchiveNames(source_.unreadableYears));
+  }
+  auto* 标签归档说明 = new QLabel(this);
+  标签归档说明->setObjectName(QStringLiteral("标签归档说明"));
+  SetLines(*标签归档说明, notes);
+  标签归档说明->setVisible(!notes.isEmpty());
+
+  标签明细合计 = new QLabel(this);
+  标签明细合计->setObjectName(QStringLiteral("标签明细合计"));
+  标签明细合计->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  标签明细合计->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* totalsArea = new QScrollArea(this);
+  totalsArea->setObjectName(QStringLiteral("滚动区明细合计"));
+  totalsArea->setWidget(标签明细合计);
+  totalsArea->setWidgetResizable(true);
+  totalsArea->setFrameShape(QFrame::NoFrame);
+  const QFontMetrics totalsMetrics(标签明细合计->font());
+  // (as SetLines spaces them)
+  totalsArea->setFixedHeight(totalsMetrics.lineSpacing() * kTotalsLines * 135 / 100 + 4);
+  QFont bold = 标签明细合计->font();
+  bold.setBold(true);
+  totalsArea->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(kWidestTotal) +
+                              totalsArea->verticalScrollBar()->sizeHint().width() + 8);
+  totalsArea->setFocusPolicy(Qt::NoFocus);
+
+  auto* 按钮导出 = new QPushButton(QStringLiteral("导出…"), this);
+  按钮导出->setObjectName(QStringLiteral("按钮导出"));
+  auto* 按钮关闭 = new QPushButton(QStringLiteral("关闭"), this);
+  按钮关闭->setObjectName(QStringLiteral("按钮关闭"));
+  for (QPushButton* b : {按钮导出, 按钮关闭}) b->setAutoDefault(false);
+  connect(按钮导出, &QPushButton::clicked, this, [this] { Export(); });
+  connect(按钮关闭, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(按钮导出);
+  buttons->addStretch(1);
+  buttons->addWidget(按钮关闭);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(filters_);
+  layout->addWidget(表格加班明细, 1);
+  layout->addWidget(标签归档说明);
+  layout->addWidget(totalsArea);
+  layout->addLayout(buttons);
+
+  filters_->onChanged = [this] {
+    model_->SetFilter(filters_->Filter());
+    ShowTotals();
+  };
+  ShowTotals();
+  // The table as tall as its rows in view; the rest as the layout wants it.
+  resize(sizeHint().width(), sizeHint().height() - 表格加班明细->sizeHint().height() + tableHeight);
+}
+
+HistoryDialog::~HistoryDialog() = default;
+
+void HistoryDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!scrolledToEnd_) {
+    scrolledToEnd_ = true;
+    表格加班明细->scrollToBottom();
+  }
+}
+
+void HistoryDialog::ShowTotals() {
+  SetLines(*标签明细合计,
+           ToQString(history::TotalsText(source_.history.TotalsOf(model_->Shown())))
+               .split(QLatin1Char('\n')),
+           true);
+}
+
+void HistoryDialog::Export() {
+  ExportDialog dialog(source_.history, filters_->Filter(), model_->Order(), dialogs_, this);
+  dialogs_.Run(dialog);
+}
+
+}  // namespace app
