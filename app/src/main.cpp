@@ -4,6 +4,7 @@
 // up, and the event loop runs until the window is closed.
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 
 #include "app/dialogs.h"
 #include "app/main_window.h"
@@ -14,6 +15,9 @@
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  // The menu entry and the icon of an installed program.
+  QGuiApplication::setDesktopFileName(QStringLiteral(QUORVIN_APP_ID));
+  QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(QUORVIN_APP_ID)));
 
   const values::Text dataDirectory = values::DataDirectory();
   QDir::setCurrent(app::ToQString(dataDirectory));
