@@ -1,22 +1,30 @@
-// The program entry: the working directory becomes the program's directory,
-// the window is built, shown and started up, and the event loop runs until
-// the window is closed.
+// The program entry: the working directory becomes the directory of the
+// record file (values::DataDirectory: the program's own, or the user's data
+// folder for an installed program), the window is built, shown and started
+// up, and the event loop runs until the window is closed.
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/qt_text.h"
 #include "app/start_up.h"
 #include "values/system.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  QDir::setCurrent(QCoreApplication::applicationDirPath());
+  // The menu entry and the icon of an installed program.
+  QGuiApplication::setDesktopFileName(QStringLiteral(QUORVIN_APP_ID));
+  QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(QUORVIN_APP_ID)));
+
+  const values::Text dataDirectory = values::DataDirectory();
+  QDir::setCurrent(app::ToQString(dataDirectory));
   app::ConfigureApplication(application);
 
   app::QtDialogs dialogs;
   app::MainWindow window(dialogs);
-  if (!app::OpenWindow(window, values::ProgramDirectory())) return 0;
+  if (!app::OpenWindow(window, dataDirectory)) return 0;
   return application.exec();
 }

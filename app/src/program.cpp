@@ -5,10 +5,9 @@
 
 namespace app {
 
-bool OpenWindow(MainWindow& window, const values::Text& programDirectory,
-                records::KeyCost cost) {
+bool OpenWindow(MainWindow& window, const values::Text& recordDirectory, records::KeyCost cost) {
   window.show();
-  return StartUp(window, programDirectory, cost);
+  return StartUp(window, recordDirectory, cost);
 }
 
 }  // namespace app

@@ -83,14 +83,14 @@ void ConfigureApplication(QApplication& application) {
   UseXpSilverStyle();
 }
 
-bool StartUp(MainWindow& window, const values::Text& programDirectory, records::KeyCost cost) {
+bool StartUp(MainWindow& window, const values::Text& recordDirectory, records::KeyCost cost) {
   UseXpSilverStyle();
   window.setWindowTitle(QStringLiteral("VandrelQuorvin"));
   window.CheckCategory(records::EntryCategory::G1);
   window.ShowHolidayLabel();
 
   Dialogs& dialogs = window.dialogs();
-  records::RecordFile file(programDirectory, cost);
+  records::RecordFile file(recordDirectory, cost);
   if (!file.Exists()) {
     switch (CreateRecordFile(dialogs, file)) {
       case records::RecordFile::CreateOutcome::Created:

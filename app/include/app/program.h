@@ -13,8 +13,9 @@ class MainWindow;
 // right after the gate, while the record file is still being opened, waits
 // for the window instead of landing beside it. False when the program is to
 // end instead.
-// `cost` is the cost of deriving the key of a new password.
-bool OpenWindow(MainWindow& window, const values::Text& programDirectory,
+// `recordDirectory` holds the record file (values::DataDirectory); `cost` is
+// the cost of deriving the key of a new password.
+bool OpenWindow(MainWindow& window, const values::Text& recordDirectory,
                 records::KeyCost cost = records::kDefaultKeyCost);
 
 }  // namespace app

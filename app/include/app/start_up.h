@@ -14,13 +14,14 @@ class MainWindow;
 void ConfigureApplication(QApplication& application);
 
 // Runs once the window exists: the style, the caption, the default category
-// and the month's holidays; then the record file in `programDirectory` (the
-// working directory) is created with its password at the first start, and
-// the password is asked for until the file opens with it. False when the
-// program is to end instead: Cancel at the password prompt, two different
-// passwords at the first start, or a record file that cannot be created.
+// and the month's holidays; then the record file in `recordDirectory` (the
+// working directory, values::DataDirectory) is created with its password at
+// the first start, and the password is asked for until the file opens with
+// it. False when the program is to end instead: Cancel at the password
+// prompt, two different passwords at the first start, or a record file that
+// cannot be created.
 // `cost` is the cost of deriving the key of a new password.
-bool StartUp(MainWindow& window, const values::Text& programDirectory,
+bool StartUp(MainWindow& window, const values::Text& recordDirectory,
              records::KeyCost cost = records::kDefaultKeyCost);
 
 }  // namespace app
