@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -182,40 +183,64 @@ void ActionRows() {
   }
 }
 
+// A figure beside its floor, each the wall-clock time of a named benchmark,
+// for the aggregates given: its goal is a ratio to the floor, a time, or none
+// (a comparison only).
+struct Beside {
+  enum class Goal { Ratio, Time, None };
+  const char* figure;
+  const char* value;
+  const char* floor;
+  const char* floorText;
+  Goal goal;
+  double limit;  // the ratio, or seconds
+};
+
+void BesideRows(std::initializer_list<Beside> rows,
+                std::initializer_list<const char*> aggregates = {"median"}) {
+  for (const Beside& b : rows) {
+    for (const char* aggregate : aggregates) {
+      const std::string figure = std::string(b.figure) + ", " + aggregate;
+      const auto value = RealSeconds(QString::fromUtf8(b.value), QString::fromLatin1(aggregate));
+      const auto floor = RealSeconds(QString::fromUtf8(b.floor), QString::fromLatin1(aggregate));
+      if (!value || !floor) {
+        Missing(figure);
+        continue;
+      }
+      const double ratio = *value / *floor;
+      const std::string floorText = Time(*floor) + b.floorText;
+      switch (b.goal) {
+        case Beside::Goal::Ratio:
+          Row(figure, Time(*value), floorText, Ratio(ratio), "≤ " + Fixed(b.limit, "×"),
+              Met(ratio, b.limit));
+          break;
+        case Beside::Goal::Time:
+          Row(figure, Time(*value), floorText, Ratio(ratio), "< " + Time(b.limit),
+              Met(*value, b.limit));
+          break;
+        case Beside::Goal::None:
+          Row(figure, Time(*value), floorText, Ratio(ratio), "— (comparison)", "—");
+          break;
+      }
+    }
+  }
+}
+
 // The record file at 100,000 entries: reading within 3 times a bare read and
 // decryption of the same file, recording within 2 times a bare durable
 // replace of a file of its size, and the gate's first opening within 5 ms
 // beyond its key derivation.
 void RecordFileRows() {
-  const auto median = [](const char* name) {
-    return RealSeconds(QString::fromLatin1(name), QStringLiteral("median"));
-  };
-  struct Pair {
-    const char* figure;
-    const char* value;
-    const char* floor;
-    const char* floorText;
-    double goal;
-  };
-  const Pair pairs[] = {
-      {"按钮读取数据库, 100,000 entries, median", "BM_Click/ReadTotals/100000/",
-       "BM_Floor/ReadAndDecrypt/100000", " (read and decrypt the file)", 3.0},
-      {"按钮加班记录, 100,000 entries, median", "BM_Click/Record/100000/",
-       "BM_Floor/DurableReplace/100000", " (durable replace, same size)", 2.0},
-  };
-  for (const Pair& p : pairs) {
-    const auto value = median(p.value);
-    const auto floor = median(p.floor);
-    if (!value || !floor) {
-      Missing(p.figure);
-      continue;
-    }
-    Row(p.figure, Time(*value), Time(*floor) + p.floorText, Ratio(*value / *floor),
-        "≤ " + Fixed(p.goal, "×"), Met(*value / *floor, p.goal));
-  }
+  using Goal = Beside::Goal;
+  BesideRows({
+      {"按钮读取数据库, 100,000 entries", "BM_Click/ReadTotals/100000/",
+       "BM_Floor/ReadAndDecrypt/100000", " (read and decrypt the file)", Goal::Ratio, 3.0},
+      {"按钮加班记录, 100,000 entries", "BM_Click/Record/100000/",
+       "BM_Floor/DurableReplace/100000", " (durable replace, same size)", Goal::Ratio, 2.0},
+  });
   const std::string figure = "Gate, first opening at 100,000 entries, beyond the key derivation, median";
-  const auto opening = median("BM_Gate/FirstOpening/100000");
-  const auto derivation = median("BM_Floor/KeyDerivation/100000");
+  const auto opening = RealSeconds(QStringLiteral("BM_Gate/FirstOpening/100000"), "median");
+  const auto derivation = RealSeconds(QStringLiteral("BM_Floor/KeyDerivation/100000"), "median");
   if (!opening || !derivation) return Missing(figure);
   const double beyond = *opening - *derivation;
   Row(figure, Time(beyond) + " (" + Time(*opening) + " in all)",
@@ -289,86 +314,47 @@ void WorkCalendarRow() {
 }
 
 // 加班明细 at 100,000 entries, the logic under the dialog: opening within
-// 100 ms, a filter and a sort within a frame; the exports for comparison.
+// 100 ms, a filter and a sort within a frame; the dialog opened by its
+// shortcut within 100 ms; the exports for comparison.
 void HistoryRows() {
-  const auto median = [](const char* name) {
-    return RealSeconds(QString::fromLatin1(name), QStringLiteral("median"));
-  };
-  struct Pair {
-    const char* figure;
-    const char* value;
-    const char* floor;
-    const char* floorText;
-    double goal;  // seconds; 0: a comparison only
-    const char* goalText;
-  };
-  const Pair pairs[] = {
-      {"加班明细, logic for 100,000 entries (rows, year choices, totals, first screen), median",
-       "BM_History/Open/100000", "BM_Floor/CopyEntries/100000", " (copy of the entries)", 0.1, "< 100 ms"},
-      {"加班明细, another month filter with its totals, 100,000 entries, median",
+  using Goal = Beside::Goal;
+  BesideRows({
+      {"加班明细, logic for 100,000 entries (rows, year choices, totals, first screen)",
+       "BM_History/Open/100000", "BM_Floor/CopyEntries/100000", " (copy of the entries)",
+       Goal::Time, 0.1},
+      {"加班明细, another month filter with its totals, 100,000 entries",
        "BM_History/Filter/100000", "BM_Floor/CopyEntries/100000", " (copy of the entries)",
-       kFrame, "< 16 ms"},
-      {"加班明细, sort 100,000 rows by a column, median", "BM_History/Sort/100000",
-       "BM_Floor/SortKeys/100000", " (std::sort of 100,000 integers)", kFrame,
-       "< 16 ms"},
-      {"加班明细 opened by Ctrl+H (file, rows, first paint), 100,000 entries, median",
+       Goal::Time, kFrame},
+      {"加班明细, sort 100,000 rows by a column", "BM_History/Sort/100000",
+       "BM_Floor/SortKeys/100000", " (std::sort of 100,000 integers)", Goal::Time, kFrame},
+      {"加班明细 opened by Ctrl+H (file, rows, first paint), 100,000 entries",
        "BM_Dialog/History/100000", "BM_Floor/ReadEntries/100000",
-       " (the record book reads the entries)", 0.1, "< 100 ms"},
-      {"导出记录 .xlsx, 100,000 entries, median", "BM_Export/Workbook/100000",
-       "BM_Export/Csv/100000", " (CSV of the same rows)", 0, ""},
-  };
-  for (const Pair& p : pairs) {
-    const auto value = median(p.value);
-    const auto floor = median(p.floor);
-    if (!value || !floor) {
-      Missing(p.figure);
-      continue;
-    }
-    if (p.goal == 0) {
-      Row(p.figure, Time(*value), Time(*floor) + p.floorText, Ratio(*value / *floor),
-          "— (comparison)", "—");
-    } else {
-      Row(p.figure, Time(*value), Time(*floor) + p.floorText, Ratio(*value / *floor),
-          p.goalText, Met(*value, p.goal));
-    }
-  }
+       " (the record book reads the entries)", Goal::Time, 0.1},
+      {"导出记录 .xlsx, 100,000 entries", "BM_Export/Workbook/100000", "BM_Export/Csv/100000",
+       " (CSV of the same rows)", Goal::None, 0},
+  });
 }
 
 // 工作日历 at 100,000 entries: opening the dialog on a month within 50 ms,
 // beside a bare dialog shown and painted; the same with the record file read
 // first, and without entries, for comparison; the next month within a frame.
 void WorkCalendarDialogRows() {
-  const auto at = [](const char* name, const char* aggregate) {
-    return RealSeconds(QString::fromLatin1(name), QString::fromLatin1(aggregate));
-  };
-  struct Figure {
-    const char* figure;
-    const char* value;
-    double goal;  // seconds; 0: a comparison only
-    const char* goalText;
-  };
-  const Figure figures[] = {
-      {"工作日历 opened on a month, 100,000 entries (month's entries, summary, grid, first paint)",
-       "BM_WorkCalendar/Open/100000", 0.05, "< 50 ms"},
-      {"工作日历 opened, with the record file read first, 100,000 entries",
-       "BM_WorkCalendar/OpenReadingTheFile/100000", 0.05, "< 50 ms"},
-      {"工作日历 opened on a month without entries", "BM_WorkCalendar/Open/0", 0, ""},
-      {"工作日历 下月, 100,000 entries", "BM_WorkCalendar/NextMonth/100000", kFrame, "< 16 ms"},
-  };
-  for (const Figure& f : figures) {
-    for (const char* aggregate : {"median", "p99"}) {
-      const std::string figure = std::string(f.figure) + ", " + aggregate;
-      const auto value = at(f.value, aggregate);
-      const auto floor = at("BM_Floor/BareDialog", aggregate);
-      if (!value || !floor) {
-        Missing(figure);
-        continue;
-      }
-      Row(figure, Time(*value), Time(*floor) + " (bare dialog shown and painted)",
-          Ratio(*value / *floor), f.goal == 0 ? "— (comparison)" : f.goalText,
-          f.goal == 0 ? "—" : Met(*value, f.goal));
-    }
-  }
+  using Goal = Beside::Goal;
+  const char* const bare = "BM_Floor/BareDialog";
+  const char* const bareText = " (bare dialog shown and painted)";
+  BesideRows(
+      {
+          {"工作日历 opened on a month, 100,000 entries (month's entries, summary, grid, first "
+           "paint)",
+           "BM_WorkCalendar/Open/100000", bare, bareText, Goal::Time, 0.05},
+          {"工作日历 opened, with the record file read first, 100,000 entries",
+           "BM_WorkCalendar/OpenReadingTheFile/100000", bare, bareText, Goal::Time, 0.05},
+          {"工作日历 opened on a month without entries", "BM_WorkCalendar/Open/0", bare, bareText,
+           Goal::None, 0},
+          {"工作日历 下月, 100,000 entries", "BM_WorkCalendar/NextMonth/100000", bare, bareText,
+           Goal::Time, kFrame},
+      },
+      {"median", "p99"});
 }
 
 }  // namespace

@@ -173,6 +173,10 @@ std::optional<DirectoryLock> DirectoryLock::Acquire(const std::string& directory
 }
 
 std::optional<std::string> FindEntry(int dir_fd, std::string_view entry) {
+  // The exact spelling, found without reading the directory.
+  const std::string exact(entry);
+  struct stat st;
+  if (::fstatat(dir_fd, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return exact;
   const int fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   DIR* dir = ::fdopendir(fd);

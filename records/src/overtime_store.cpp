@@ -459,6 +459,17 @@ std::optional<std::string_view> OvertimeStore::ReadTextField(int column) const {
   return f.body.TextField(static_cast<size_t>(f.position - 1), index);
 }
 
+std::optional<bool> OvertimeStore::ContainsText(int column, std::string_view text) const {
+  if (!state_->current || RecordCount() == 0) return false;
+  const OpenFile& f = *state_->current;
+  if (column < 1 || static_cast<size_t>(column) > f.body.fields().size()) {
+    throw values::FatalError(0, kNoSuchField);
+  }
+  const size_t index = static_cast<size_t>(column - 1);
+  if (f.body.fields()[index].kind != FieldKind::Text) return std::nullopt;
+  return f.body.FindText(index, text).has_value();
+}
+
 std::optional<RecordStamp> OvertimeStore::ReadStamp() const {
   if (!state_->current) return std::nullopt;
   const OpenFile& f = *state_->current;

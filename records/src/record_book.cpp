@@ -24,11 +24,16 @@ const Text& MonthMark() {
   return text;
 }
 
+// The fatal error of a day key that is not a text.
+values::FatalError KeyNotText() {
+  return values::FatalError(5, "数据或数组类型不匹配"_gbk);
+}
+
 // The day key of the record at the current position, which must be a text;
 // valid until the file changes.
 std::string_view KeyAtPosition(const OvertimeStore& store) {
   const std::optional<std::string_view> key = store.ReadTextField(1);
-  if (!key) throw values::FatalError(5, "数据或数组类型不匹配"_gbk);
+  if (!key) throw KeyNotText();
   return *key;
 }
 
@@ -194,18 +199,17 @@ RecordResult RecordBook::Record(values::DateTime day, std::string_view hoursText
     return {RecordOutcome::BadHours, {}};
   }
 
-  const Text key = DayKey(day);
-  for (int32_t n = store_->RecordCount(); n > 0; --n) {
-    if (values::CompareText(KeyAtPosition(*store_), key) == 0) {
-      store_->CloseStore();
-      return {RecordOutcome::AlreadyRecorded, {}};
-    }
-    store_->SkipNext();
+  // The day's key in any record, of any year: the key holds none.
+  const std::optional<bool> recorded = store_->ContainsText(1, DayKey(day));
+  if (!recorded) throw KeyNotText();
+  if (*recorded) {
+    store_->CloseStore();
+    return {RecordOutcome::AlreadyRecorded, {}};
   }
 
   if (category) {
     std::vector<std::optional<FieldValue>> values(ColumnOf(*category));
-    values.front() = TextValue(key);
+    values.front() = TextValue(DayKey(day));
     values.back() = IntegerValue(hours);
     const RecordStamp stamp{
         static_cast<int32_t>(FloorDiv(values::SecondsOf(day), kSecondsPerDay)),

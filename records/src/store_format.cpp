@@ -3,6 +3,8 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string_view>
@@ -26,7 +28,7 @@ constexpr uint8_t kKindText = 0;
 constexpr uint8_t kKindInteger = 1;
 constexpr uint8_t kRecordDeleted = 1;
 constexpr uint8_t kRecordStamped = 2;
-constexpr size_t kStampSize = 12;
+constexpr int64_t kSecondsPerDay = 86400;
 
 size_t HeaderSizeOf(uint16_t version) {
   return version == kVersion1 ? kHeaderSizeV1 : kHeaderSize;
@@ -42,6 +44,37 @@ uint64_t GetLe(const uint8_t* at, size_t size) {
   uint64_t v = 0;
   for (size_t i = 0; i < size; ++i) v |= uint64_t{at[i]} << (8 * i);
   return v;
+}
+
+// Integers of a version 2 body: zigzag, then LEB128 (seven bits a byte,
+// lowest first, the high bit set on every byte but the last), the shortest
+// form only.
+uint64_t ZigZag(int64_t v) {
+  return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63);
+}
+int64_t UnZigZag(uint64_t u) {
+  return static_cast<int64_t>(u >> 1) ^ -static_cast<int64_t>(u & 1);
+}
+void PutVarint(Bytes& out, int64_t v) {
+  uint64_t u = ZigZag(v);
+  while (u >= 0x80) {
+    out.push_back(static_cast<uint8_t>(u | 0x80));
+    u >>= 7;
+  }
+  out.push_back(static_cast<uint8_t>(u));
+}
+// A varint of bytes already checked.
+int64_t TakeVarint(const uint8_t*& at) {
+  uint64_t u = 0;
+  for (int shift = 0;; shift += 7) {
+    const uint8_t b = *at++;
+    u |= uint64_t{b & 0x7Fu} << shift;
+    if ((b & 0x80) == 0) return UnZigZag(u);
+  }
+}
+void SkipVarint(const uint8_t*& at) {
+  while ((*at++ & 0x80) != 0) {
+  }
 }
 
 Bytes EncodeHeader(const Protection& p, uint32_t payload_size,
@@ -85,6 +118,22 @@ class Reader {
     v = static_cast<uint32_t>(GetLe(data_.data() + pos_, 4));
     pos_ += 4;
     return true;
+  }
+  // A varint in its shortest form whose value lies in [min, max].
+  bool Varint(int64_t& v, int64_t min, int64_t max) {
+    uint64_t u = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+      uint8_t b = 0;
+      if (!U8(b)) return false;
+      if (shift == 63 && b > 1) return false;
+      u |= uint64_t{b & 0x7Fu} << shift;
+      if ((b & 0x80) == 0) {
+        if (b == 0 && shift > 0) return false;  // a longer form than needed
+        v = UnZigZag(u);
+        return v >= min && v <= max;
+      }
+    }
+    return false;
   }
   bool Skip(size_t n) {
     if (Left() < n) return false;
@@ -149,6 +198,9 @@ std::optional<Body> Body::Decode(Bytes bytes, uint16_t version) {
   Reader in(body.bytes_);
   uint8_t count = 0;
   if (!in.U8(count) || count == 0) return std::nullopt;
+  // The fewest bytes a record can take: its flags, a length byte per text
+  // and an integer of 4 bytes (version 1) or 1 (version 2).
+  const size_t integer_size = version == kVersion1 ? 4 : 1;
   size_t min_record = 1;
   for (int i = 0; i < count; ++i) {
     uint8_t kind = 0, size = 0, name_size = 0;
@@ -162,7 +214,7 @@ std::optional<Body> Body::Decode(Bytes bytes, uint16_t version) {
     } else if (kind == kKindInteger) {
       if (size != 4) return std::nullopt;
       f.kind = FieldKind::Integer;
-      min_record += 4;
+      min_record += integer_size;
     } else {
       return std::nullopt;
     }
@@ -173,18 +225,65 @@ std::optional<Body> Body::Decode(Bytes bytes, uint16_t version) {
   body.count_offset_ = in.pos();
   uint32_t records = 0;
   if (!in.U32(records) || records > in.Left() / min_record) return std::nullopt;
-  const uint8_t allowed = version == kVersion1 ? kRecordDeleted : kRecordDeleted | kRecordStamped;
   body.offsets_.reserve(records);
+
+  if (version == kVersion1) {
+    // Held in the form of this version: the same records, integers as
+    // varints, so that every body in memory reads alike.
+    Bytes converted(body.bytes_.begin(), body.bytes_.begin() + static_cast<ptrdiff_t>(in.pos()));
+    converted.reserve(body.bytes_.size());
+    for (uint32_t r = 0; r < records; ++r) {
+      body.offsets_.push_back(static_cast<uint32_t>(converted.size()));
+      uint8_t flags = 0;
+      if (!in.U8(flags) || (flags & ~kRecordDeleted) != 0) break;
+      converted.push_back(flags);
+      bool ok = true;
+      for (const FieldDef& f : body.fields_) {
+        if (f.kind == FieldKind::Text) {
+          uint8_t n = 0;
+          Text t;
+          ok = in.U8(n) && n <= f.size && in.Str(n, t);
+          if (!ok) break;
+          converted.push_back(n);
+          converted.insert(converted.end(), t.begin(), t.end());
+          sodium_memzero(t.data(), t.size());
+        } else {
+          uint32_t v = 0;
+          ok = in.U32(v);
+          if (!ok) break;
+          PutVarint(converted, static_cast<int32_t>(v));
+        }
+      }
+      if (!ok) break;
+    }
+    const bool whole = body.offsets_.size() == records && in.Left() == 0 &&
+                       (records == 0 || converted.size() > body.offsets_.back());
+    std::swap(body.bytes_, converted);
+    sodium_memzero(converted.data(), converted.size());
+    if (!whole) return std::nullopt;
+    return body;
+  }
+
   for (uint32_t r = 0; r < records; ++r) {
     body.offsets_.push_back(static_cast<uint32_t>(in.pos()));
     uint8_t flags = 0;
-    if (!in.U8(flags) || (flags & ~allowed) != 0) return std::nullopt;
-    if ((flags & kRecordStamped) != 0 && !in.Skip(kStampSize)) return std::nullopt;
+    if (!in.U8(flags) || (flags & ~(kRecordDeleted | kRecordStamped)) != 0) return std::nullopt;
     for (const FieldDef& f : body.fields_) {
       if (f.kind == FieldKind::Text) {
         uint8_t n = 0;
         if (!in.U8(n) || n > f.size || !in.Skip(n)) return std::nullopt;
-      } else if (!in.Skip(4)) {
+      } else {
+        int64_t v = 0;
+        if (!in.Varint(v, INT32_MIN, INT32_MAX)) return std::nullopt;
+      }
+    }
+    if ((flags & kRecordStamped) != 0) {
+      int64_t day = 0;
+      int64_t offset = 0;
+      int64_t moment = 0;
+      if (!in.Varint(day, INT32_MIN, INT32_MAX) ||
+          !in.Varint(offset, INT64_MIN, INT64_MAX) ||
+          __builtin_add_overflow(day * kSecondsPerDay, offset, &moment)) {
         return std::nullopt;
       }
     }
@@ -230,13 +329,15 @@ void Body::Wipe() {
 }
 
 size_t Body::FieldOffset(size_t record, size_t index) const {
-  size_t at = offsets_[record];
-  if ((bytes_[at] & kRecordStamped) != 0) at += kStampSize;
-  ++at;
+  const uint8_t* at = bytes_.data() + offsets_[record] + 1;
   for (size_t i = 0; i < index; ++i) {
-    at += fields_[i].kind == FieldKind::Text ? 1 + size_t{bytes_[at]} : 4;
+    if (fields_[i].kind == FieldKind::Text) {
+      at += 1 + size_t{*at};
+    } else {
+      SkipVarint(at);
+    }
   }
-  return at;
+  return static_cast<size_t>(at - bytes_.data());
 }
 
 std::string_view Body::TextField(size_t record, size_t index) const {
@@ -245,7 +346,8 @@ std::string_view Body::TextField(size_t record, size_t index) const {
 }
 
 int32_t Body::IntegerField(size_t record, size_t index) const {
-  return static_cast<int32_t>(static_cast<uint32_t>(GetLe(bytes_.data() + FieldOffset(record, index), 4)));
+  const uint8_t* at = bytes_.data() + FieldOffset(record, index);
+  return static_cast<int32_t>(TakeVarint(at));
 }
 
 FieldValue Body::Field(size_t record, size_t index) const {
@@ -254,10 +356,19 @@ FieldValue Body::Field(size_t record, size_t index) const {
 }
 
 std::optional<RecordStamp> Body::Stamp(size_t record) const {
-  const size_t at = offsets_[record];
-  if ((bytes_[at] & kRecordStamped) == 0) return std::nullopt;
-  return RecordStamp{static_cast<int32_t>(static_cast<uint32_t>(GetLe(&bytes_[at + 1], 4))),
-                     static_cast<int64_t>(GetLe(&bytes_[at + 5], 8))};
+  if ((bytes_[offsets_[record]] & kRecordStamped) == 0) return std::nullopt;
+  const uint8_t* at = bytes_.data() + FieldOffset(record, fields_.size());
+  const int64_t day = TakeVarint(at);
+  const int64_t offset = TakeVarint(at);
+  return RecordStamp{static_cast<int32_t>(day), day * kSecondsPerDay + offset};
+}
+
+std::optional<size_t> Body::FindText(size_t index, std::string_view text) const {
+  for (size_t r = 0; r < offsets_.size(); ++r) {
+    const uint8_t* at = bytes_.data() + FieldOffset(r, index);
+    if (*at == text.size() && std::memcmp(at + 1, text.data(), text.size()) == 0) return r;
+  }
+  return std::nullopt;
 }
 
 bool Body::Deleted(size_t record) const {
@@ -276,18 +387,19 @@ void Body::SetCount() {
 void Body::Append(const std::vector<FieldValue>& values, const std::optional<RecordStamp>& stamp) {
   offsets_.push_back(static_cast<uint32_t>(bytes_.size()));
   bytes_.push_back(stamp ? kRecordStamped : 0);
-  if (stamp) {
-    PutLe(bytes_, static_cast<uint32_t>(stamp->day), 4);
-    PutLe(bytes_, static_cast<uint64_t>(stamp->recordedAt), 8);
-  }
   for (size_t i = 0; i < fields_.size(); ++i) {
     const FieldValue& v = values[i];
     if (fields_[i].kind == FieldKind::Text) {
       bytes_.push_back(static_cast<uint8_t>(v.text.size()));
       bytes_.insert(bytes_.end(), v.text.begin(), v.text.end());
     } else {
-      PutLe(bytes_, static_cast<uint32_t>(v.integer), 4);
+      PutVarint(bytes_, v.integer);
     }
+  }
+  if (stamp) {
+    // The moment as seconds from the start of the day, a short number.
+    PutVarint(bytes_, stamp->day);
+    PutVarint(bytes_, stamp->recordedAt - int64_t{stamp->day} * kSecondsPerDay);
   }
   SetCount();
 }

@@ -38,11 +38,16 @@
 // The body: a field count (1 byte, 1..255); per field its kind (1 byte:
 // 0 text, 1 integer), size (1 byte: text 1..255, integer 4), name length
 // (1 byte, 1..255) and name; the record count (4 bytes); per record a flags
-// byte (bit 0 = marked deleted, bit 1 = stamped), when stamped the picked day
-// (4 bytes, signed, days since 1899-12-30) and the moment of recording
-// (8 bytes, signed, seconds since 1899-12-30 00:00 local time), then per field
-// either a text (length byte, at most the field size, then the bytes) or a
-// 4-byte signed integer. Version 1 bodies have no stamped records.
+// byte (bit 0 = marked deleted, bit 1 = stamped), per field either a text
+// (length byte, at most the field size, then the bytes) or a 32-bit signed
+// integer, and when stamped the picked day (days since 1899-12-30, 32 bits)
+// and the moment of recording as seconds from the start of that day (local
+// time, 64 bits). The numbers of a record are varints: zigzag-encoded, then
+// seven bits a byte, lowest first, the high bit set on all but the last
+// byte, in their shortest form only; an hour count takes one byte.
+//
+// A version 1 body has no stamped records and its integers take 4 bytes,
+// little-endian; it is held in memory, and written, in the form above.
 #pragma once
 
 #include <array>
@@ -117,6 +122,8 @@ class Body {
   // The text of a text field without copying it.
   std::string_view TextField(size_t record, size_t index) const;
   int32_t IntegerField(size_t record, size_t index) const;
+  // The first record whose text field `index` holds exactly `text`.
+  std::optional<size_t> FindText(size_t index, std::string_view text) const;
   std::optional<RecordStamp> Stamp(size_t record) const;
   bool Deleted(size_t record) const;
   void SetDeleted(size_t record, bool deleted);

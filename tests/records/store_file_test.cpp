@@ -27,10 +27,14 @@ const std::vector<Row> kRows = {{DayKey(12, 31), {7, 0, 0, 0, 0}},
 bool Contains(const Bytes& haystack, const std::string& needle) {
   return std::string(haystack.begin(), haystack.end()).find(needle) != std::string::npos;
 }
-std::string Int32Bytes(int32_t v) {
-  const uint32_t u = static_cast<uint32_t>(v);
-  return {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
-          static_cast<char>(u >> 24)};
+// A record of the overtime schema as the body holds it, unstamped: the
+// key's length and bytes, then each hour count (below 64) as one byte, twice
+// its value.
+std::string RecordBytes(const Row& r) {
+  std::string bytes(1, static_cast<char>(r.key.size()));
+  bytes += r.key;
+  for (int32_t h : r.hours) bytes += static_cast<char>(2 * h);
+  return bytes;
 }
 
 class StoreFileTest : public TempDirTest {};
@@ -44,11 +48,7 @@ TEST_F(StoreFileTest, AProtectedFileShowsNoKeyHourOrPasswordInTheClear) {
     // The unprotected file shows what the search looks for.
     for (const Row& r : kRows) {
       EXPECT_EQ(Contains(file, r.key), !with_password);
-      for (int32_t h : r.hours) {
-        if (h != 0) {
-          EXPECT_EQ(Contains(file, Int32Bytes(h)), !with_password) << h;
-        }
-      }
+      EXPECT_EQ(Contains(file, RecordBytes(r)), !with_password);
     }
     EXPECT_FALSE(Contains(file, password));
     EXPECT_FALSE(Contains(file, "Pw-7"));
@@ -252,10 +252,20 @@ TEST(StoreBodyTest, MalformedBodiesAreRefusedWithoutReadingPastTheBuffer) {
       {"text longer than its field", {1, 0, 2, 1, 'a', 1, 0, 0, 0, 0, 3, 'x', 'y', 'z'}},
       {"unknown record flag", {1, 1, 4, 1, 'a', 1, 0, 0, 0, 4, 1, 2, 3, 4}},
       {"stamp cut short", {1, 1, 4, 1, 'a', 1, 0, 0, 0, 2, 1, 2, 3, 4}},
+      {"integer in a longer form than needed", {1, 1, 4, 1, 'a', 1, 0, 0, 0, 0, 0x82, 0x00}},
+      {"integer beyond 32 bits", {1, 1, 4, 1, 'a', 1, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x1F}},
+      {"integer cut short", {1, 1, 4, 1, 'a', 1, 0, 0, 0, 0, 0x82}},
+      {"day beyond 32 bits", {1, 1, 4, 1, 'a', 1, 0, 0, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0x1F, 0, 0}},
   };
   for (const auto& [what, bytes] : cases) {
     EXPECT_FALSE(format::Body::Decode(bytes)) << what;
   }
+  // Integers are zigzag varints: -1 is one byte, 2^31 - 1 five.
+  const std::optional<format::Body> small = format::Body::Decode(
+      Bytes{1, 1, 4, 1, 'a', 2, 0, 0, 0, 0, 0x01, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0x0F});
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->IntegerField(0, 0), -1);
+  EXPECT_EQ(small->IntegerField(1, 0), INT32_MAX);
 }
 
 }  // namespace

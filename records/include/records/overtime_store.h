@@ -143,6 +143,12 @@ class OvertimeStore {
   // The same for a text field, without copying the text: valid until the
   // open file changes; std::nullopt when the field is not a text.
   std::optional<std::string_view> ReadTextField(int column) const;
+  // Whether any record of the current file holds exactly `text` in the text
+  // field `column`, as reading that field of every record in turn would tell;
+  // false with no current file or no record, std::nullopt when the field is
+  // not a text. The position stays. Throws as ReadField for a field not in
+  // the schema.
+  std::optional<bool> ContainsText(int column, std::string_view text) const;
   // The stamp of the record at the current position, if it has one.
   std::optional<RecordStamp> ReadStamp() const;
 
