@@ -30,6 +30,7 @@
 #include "app/main_window.h"
 #include "app/start_up.h"
 #include "bench_support.h"
+#include "timed.h"
 #include "file_access.h"
 #include "key_cache.h"
 #include "records/record_book.h"
@@ -224,20 +225,16 @@ void RegisterFloors() {
       {"BM_Floor/KeyDerivation/100000", KeyDerivation},
   };
   for (const auto& [name, run] : floors) {
-    benchmark::RegisterBenchmark(name,
-                                 [run = run](benchmark::State& state) {
-                                   Session* session = SessionFor(100000);
-                                   if (session == nullptr) {
-                                     return state.SkipWithError("the gate did not open");
-                                   }
-                                   run(state, *session);
-                                 })
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(20)
-        ->ReportAggregatesOnly(true)
-        ->ComputeStatistics("p99", bench::Percentile99)
-        ->Unit(benchmark::kMicrosecond);
+    bench::TimedByHand(benchmark::RegisterBenchmark(name,
+                                                    [run = run](benchmark::State& state) {
+                                                      Session* session = SessionFor(100000);
+                                                      if (session == nullptr) {
+                                                        return state.SkipWithError(
+                                                            "the gate did not open");
+                                                      }
+                                                      run(state, *session);
+                                                    }),
+                       20);
   }
 }
 
@@ -248,16 +245,12 @@ void RegisterAll() {
     for (const Action& action : Actions()) {
       const std::string name =
           std::string("BM_Click/") + action.name + "/" + std::to_string(entries);
-      benchmark::RegisterBenchmark(name.c_str(),
-                                   [&action, entries = entries](benchmark::State& state) {
-                                     RunAction(state, action, entries);
-                                   })
-          ->UseManualTime()
-          ->Iterations(1)
-          ->Repetitions(repetitions)
-          ->ReportAggregatesOnly(true)
-          ->ComputeStatistics("p99", bench::Percentile99)
-          ->Unit(benchmark::kMicrosecond);
+      bench::TimedByHand(benchmark::RegisterBenchmark(
+                             name.c_str(),
+                             [&action, entries = entries](benchmark::State& state) {
+                               RunAction(state, action, entries);
+                             }),
+                         repetitions);
     }
   }
   RegisterFloors();
@@ -266,18 +259,5 @@ void RegisterAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  app::ConfigureApplication(application);
-  const QString start = QDir::currentPath();
-
-  benchmark::Initialize(&argc, argv);
-  RegisterAll();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-
-  current.reset();
-  QDir::setCurrent(start);
-  return 0;
+  return bench::RunWindowBenchmarks(argc, argv, RegisterAll, [] { current.reset(); });
 }

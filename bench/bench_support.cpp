@@ -1,45 +1,44 @@
 #include "bench_support.h"
 
+#include <benchmark/benchmark.h>
 #include <sodium.h>
 #include <unistd.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
-
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
 
+#include "app/start_up.h"
 #include "key_cache.h"
+#include "records/record_actions.h"
 #include "store_format.h"
 #include "values/dates.h"
-#include "values/numbers.h"
-#include "values/gbk.h"
 
 namespace bench {
-namespace {
 
-using namespace values::literals;
+int RunWindowBenchmarks(int argc, char** argv, const std::function<void()>& registerAll,
+                        const std::function<void()>& afterAll) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  app::ConfigureApplication(application);
+  const QString start = QDir::currentPath();
 
-records::Text KeyOf(int32_t month, int32_t day) {
-  static const records::Text kMonthMark = "月"_gbk;
-  static const records::Text kDayMark = "日"_gbk;
-  return values::NumberToText(month) + kMonthMark + values::NumberToText(day) + kDayMark;
-}
+  benchmark::Initialize(&argc, argv);
+  registerAll();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
 
-}  // namespace
-
-double Percentile99(const std::vector<double>& v) {
-  if (v.empty()) return 0.0;
-  std::vector<double> sorted = v;
-  std::sort(sorted.begin(), sorted.end());
-  const auto rank = static_cast<size_t>(std::ceil(0.99 * static_cast<double>(sorted.size())));
-  return sorted[std::max<size_t>(rank, 1) - 1];
+  if (afterAll) afterAll();
+  QDir::setCurrent(start);
+  return 0;
 }
 
 void WriteRecordFile(const std::filesystem::path& directory, int32_t entries) {
@@ -55,7 +54,7 @@ void WriteRecordFile(const std::filesystem::path& directory, int32_t entries) {
     // moment of recording.
     const records::RecordStamp stamp{static_cast<int32_t>(date),
                                      values::SecondsOf(date) + 20 * 3600};
-    body.Append({records::TextValue(KeyOf(month, day)), records::IntegerValue(n % 10 + 1),
+    body.Append({records::TextValue(records::DayKey(date)), records::IntegerValue(n % 10 + 1),
                  records::IntegerValue(0), records::IntegerValue(0), records::IntegerValue(0),
                  records::IntegerValue(0)},
                 stamp);

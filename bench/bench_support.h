@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,12 @@ inline constexpr records::KeyCost kCheapKeys{1, 8192};
 // The password of every benchmark record file.
 inline constexpr char kPassword[] = "bench-pw";
 
-// The nearest-rank 99th percentile, a statistic of repeated benchmarks.
-double Percentile99(const std::vector<double>& values);
+// The main of a benchmark of the window: headless, with the program's fonts,
+// style and translations; `registerAll` registers its benchmarks, which then
+// run; `afterAll` drops what they kept, and the working directory is the same
+// again.
+int RunWindowBenchmarks(int argc, char** argv, const std::function<void()>& registerAll,
+                        const std::function<void()>& afterAll = nullptr);
 
 // The file's name on disk.
 inline const std::filesystem::path kRecordFileName = u8"加班.edb";

@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "app/start_up.h"
 #include "bench_support.h"
+#include "timed.h"
 #include "records/record_book.h"
 #include "values/gbk.h"
 
@@ -81,30 +82,16 @@ void ReadEntries(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  app::ConfigureApplication(application);
-  const QString start = QDir::currentPath();
-
-  benchmark::Initialize(&argc, argv);
-  const std::pair<const char*, void (*)(benchmark::State&)> all[] = {
-      {"BM_Dialog/History/100000", OpenHistory},
-      {"BM_Floor/ReadEntries/100000", ReadEntries},
-  };
-  for (const auto& [name, run] : all) {
-    benchmark::RegisterBenchmark(name, run)
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(20)
-        ->ReportAggregatesOnly(true)
-        ->ComputeStatistics("p99", bench::Percentile99)
-        ->Unit(benchmark::kMillisecond);
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-
-  session.reset();
-  QDir::setCurrent(start);
-  return 0;
+  return bench::RunWindowBenchmarks(
+      argc, argv,
+      [] {
+        const std::pair<const char*, void (*)(benchmark::State&)> all[] = {
+            {"BM_Dialog/History/100000", OpenHistory},
+            {"BM_Floor/ReadEntries/100000", ReadEntries},
+        };
+        for (const auto& [name, run] : all) {
+          bench::TimedByHand(benchmark::RegisterBenchmark(name, run), 20, benchmark::kMillisecond);
+        }
+      },
+      [] { session.reset(); });
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "timed.h"
 
 namespace {
 
@@ -115,13 +116,8 @@ void BM_StartUp(benchmark::State& state) {
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   benchmark::Initialize(&argc, argv);
-  benchmark::RegisterBenchmark("BM_StartUp", BM_StartUp)
-      ->UseManualTime()
-      ->Iterations(1)
-      ->Repetitions(20)
-      ->ReportAggregatesOnly(true)
-      ->ComputeStatistics("p99", bench::Percentile99)
-      ->Unit(benchmark::kMillisecond);
+  bench::TimedByHand(benchmark::RegisterBenchmark("BM_StartUp", BM_StartUp), 20,
+                     benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

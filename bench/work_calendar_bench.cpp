@@ -23,6 +23,7 @@
 #include "app/start_up.h"
 #include "app/work_calendar_dialog.h"
 #include "bench_support.h"
+#include "timed.h"
 #include "records/record_book.h"
 #include "values/gbk.h"
 
@@ -140,13 +141,9 @@ void BareDialog(benchmark::State& state) {
 
 void Register(const char* name, const std::function<void(benchmark::State&)>& run,
               int repetitions) {
-  benchmark::RegisterBenchmark(name, [run](benchmark::State& state) { run(state); })
-      ->UseManualTime()
-      ->Iterations(1)
-      ->Repetitions(repetitions)
-      ->ReportAggregatesOnly(true)
-      ->ComputeStatistics("p99", bench::Percentile99)
-      ->Unit(benchmark::kMicrosecond);
+  bench::TimedByHand(
+      benchmark::RegisterBenchmark(name, [run](benchmark::State& state) { run(state); }),
+      repetitions);
 }
 
 const std::vector<records::Entry> kNoEntries;
@@ -154,24 +151,17 @@ const std::vector<records::Entry> kNoEntries;
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  app::ConfigureApplication(application);
-
-  benchmark::Initialize(&argc, argv);
-  Register("BM_Floor/BareDialog", BareDialog, 100);
-  Register(
-      "BM_WorkCalendar/Open/0", [](benchmark::State& s) { OpenDialog(s, &kNoEntries, false); },
-      100);
-  Register(
-      "BM_WorkCalendar/Open/100000",
-      [](benchmark::State& s) { OpenDialog(s, &TheBook().entries, false); }, 100);
-  Register(
-      "BM_WorkCalendar/OpenReadingTheFile/100000",
-      [](benchmark::State& s) { OpenDialog(s, nullptr, true); }, 20);
-  Register("BM_WorkCalendar/NextMonth/100000", NextMonth, 100);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWindowBenchmarks(argc, argv, [] {
+    Register("BM_Floor/BareDialog", BareDialog, 100);
+    Register(
+        "BM_WorkCalendar/Open/0", [](benchmark::State& s) { OpenDialog(s, &kNoEntries, false); },
+        100);
+    Register(
+        "BM_WorkCalendar/Open/100000",
+        [](benchmark::State& s) { OpenDialog(s, &TheBook().entries, false); }, 100);
+    Register(
+        "BM_WorkCalendar/OpenReadingTheFile/100000",
+        [](benchmark::State& s) { OpenDialog(s, nullptr, true); }, 20);
+    Register("BM_WorkCalendar/NextMonth/100000", NextMonth, 100);
+  });
 }

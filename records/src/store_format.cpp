@@ -232,32 +232,30 @@ std::optional<Body> Body::Decode(Bytes bytes, uint16_t version) {
     // varints, so that every body in memory reads alike.
     Bytes converted(body.bytes_.begin(), body.bytes_.begin() + static_cast<ptrdiff_t>(in.pos()));
     converted.reserve(body.bytes_.size());
-    for (uint32_t r = 0; r < records; ++r) {
+    bool whole = true;
+    for (uint32_t r = 0; r < records && whole; ++r) {
       body.offsets_.push_back(static_cast<uint32_t>(converted.size()));
       uint8_t flags = 0;
-      if (!in.U8(flags) || (flags & ~kRecordDeleted) != 0) break;
-      converted.push_back(flags);
-      bool ok = true;
-      for (const FieldDef& f : body.fields_) {
-        if (f.kind == FieldKind::Text) {
+      whole = in.U8(flags) && (flags & ~kRecordDeleted) == 0;
+      if (whole) converted.push_back(flags);
+      for (size_t i = 0; i < body.fields_.size() && whole; ++i) {
+        if (body.fields_[i].kind == FieldKind::Text) {
           uint8_t n = 0;
           Text t;
-          ok = in.U8(n) && n <= f.size && in.Str(n, t);
-          if (!ok) break;
-          converted.push_back(n);
-          converted.insert(converted.end(), t.begin(), t.end());
+          whole = in.U8(n) && n <= body.fields_[i].size && in.Str(n, t);
+          if (whole) {
+            converted.push_back(n);
+            converted.insert(converted.end(), t.begin(), t.end());
+          }
           sodium_memzero(t.data(), t.size());
         } else {
           uint32_t v = 0;
-          ok = in.U32(v);
-          if (!ok) break;
-          PutVarint(converted, static_cast<int32_t>(v));
+          whole = in.U32(v);
+          if (whole) PutVarint(converted, static_cast<int32_t>(v));
         }
       }
-      if (!ok) break;
     }
-    const bool whole = body.offsets_.size() == records && in.Left() == 0 &&
-                       (records == 0 || converted.size() > body.offsets_.back());
+    whole = whole && in.Left() == 0;
     std::swap(body.bytes_, converted);
     sodium_memzero(converted.data(), converted.size());
     if (!whole) return std::nullopt;

@@ -51,12 +51,12 @@ QString Utf8(const std::string& s) {
 }
 
 // A workbook's row of entries as the table shows it.
-QString AsShown(const std::map<std::string, testing_app::Cell>& cells) {
+QString AsShown(const std::map<std::string, testing_workbook::Cell>& cells) {
   const auto at = [&](const char* column) {
     const auto found = cells.find(column);
-    return found == cells.end() ? testing_app::Cell{} : found->second;
+    return found == cells.end() ? testing_workbook::Cell{} : found->second;
   };
-  const auto dateText = [](const testing_app::Cell& c, bool withTime) {
+  const auto dateText = [](const testing_workbook::Cell& c, bool withTime) {
     if (!c.text.empty() || c.number.empty()) return Utf8(c.text);
     const values::DateTime d = std::stod(c.number);
     return Utf8(values::GbkToUtf8(withTime ? values::DateTimeText(d) : values::DateText(d)));
@@ -111,9 +111,9 @@ TEST_F(ExportDialogTest, AllEntriesFromTheMenuReadBackAsTheHistory) {
                                              " " + kFileTypes,
                                          "info 已导出7条记录到：\n" + file}));
 
-  const auto book = testing_app::ReadWorkbook(file.toStdString());
-  ASSERT_EQ(book.count("加班明细"), 1u);
-  const testing_app::Sheet& entries = book.at("加班明细");
+  const testing_workbook::Workbook book = testing_workbook::ReadWorkbook(file.toStdString());
+  ASSERT_EQ(book.sheets.count("加班明细"), 1u);
+  const auto entries = testing_workbook::RowsOf(book.sheets.at("加班明细"));
   ASSERT_EQ(entries.size(), 8u);
   EXPECT_EQ(entries[0].at("A").text, "日期");
   QStringList readBack;
@@ -121,8 +121,8 @@ TEST_F(ExportDialogTest, AllEntriesFromTheMenuReadBackAsTheHistory) {
   EXPECT_EQ(readBack, history);
 
   // The month totals end with the sum of all hours and entries.
-  ASSERT_EQ(book.count("月合计"), 1u);
-  const auto& total = book.at("月合计").back();
+  ASSERT_EQ(book.sheets.count("月合计"), 1u);
+  const auto total = testing_workbook::RowsOf(book.sheets.at("月合计")).back();
   EXPECT_EQ(total.at("A").text, "合计");
   EXPECT_EQ(total.at("H").number, "36");
   EXPECT_EQ(total.at("I").number, "7");

@@ -260,6 +260,18 @@ TEST(StoreBodyTest, MalformedBodiesAreRefusedWithoutReadingPastTheBuffer) {
   for (const auto& [what, bytes] : cases) {
     EXPECT_FALSE(format::Body::Decode(bytes)) << what;
   }
+  // A body of the earlier format whose last record ends before its last
+  // integer, with as many bytes left as records need at the least.
+  const Bytes earlier = {2, 0, 8, 1, 'k', 1, 4, 1, 'a', 2, 0, 0, 0,       // fields, 2 records
+                         0, 0, 1, 0, 0, 0,                                 // "", 1
+                         0, 5, 'a', 'b', 'c', 'd', 'e'};                   // "abcde", cut
+  EXPECT_FALSE(format::Body::Decode(earlier, format::kVersion1));
+  Bytes whole = earlier;
+  whole.insert(whole.end(), {2, 0, 0, 0});
+  const std::optional<format::Body> upgraded = format::Body::Decode(whole, format::kVersion1);
+  ASSERT_TRUE(upgraded);
+  EXPECT_EQ(upgraded->Field(1, 0), TextValue("abcde"));
+  EXPECT_EQ(upgraded->IntegerField(1, 1), 2);
   // Integers are zigzag varints: -1 is one byte, 2^31 - 1 five.
   const std::optional<format::Body> small = format::Body::Decode(
       Bytes{1, 1, 4, 1, 'a', 2, 0, 0, 0, 0, 0x01, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0x0F});
