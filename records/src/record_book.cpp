@@ -11,6 +11,7 @@
 #include "values/gbk.h"
 #include "values/numbers.h"
 #include "values/system.h"
+#include "values/text.h"
 
 namespace records {
 namespace {
@@ -50,10 +51,10 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 
 // The month and day numbers of a day key "3月7日"; 0 where it holds none.
 void SplitDayKey(std::string_view key, int32_t& month, int32_t& day) {
-  const size_t mark = key.find(MonthMark());
-  if (mark == std::string_view::npos) return;
-  month = values::TextToInt(key.substr(0, mark));
-  day = values::TextToInt(key.substr(mark + MonthMark().size()));
+  const std::vector<Text> parts = values::SplitText(key, MonthMark(), 2);
+  if (parts.size() != 2) return;
+  month = values::TextToInt(parts[0]);
+  day = values::TextToInt(parts[1]);
 }
 
 }  // namespace

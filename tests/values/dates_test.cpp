@@ -13,7 +13,10 @@
 namespace {
 
 using values::CurrentDate;
+using values::DateText;
 using values::DateTime;
+using values::DateTimeOfSeconds;
+using values::DateTimeText;
 using values::DayOf;
 using values::DayOfWeek;
 using values::DaysInMonth;
@@ -21,11 +24,14 @@ using values::kMaxDateTime;
 using values::kMinDateTime;
 using values::MakeDate;
 using values::MakeDateTime;
+using values::MomentStamp;
 using values::MonthOf;
 using values::ParseDateText;
+using values::SecondsOf;
 using values::SetClock;
 using values::YearOf;
 using values_test::G;
+using values_test::U;
 
 constexpr double kSecond = 1.0 / 86400.0;
 
@@ -289,6 +295,37 @@ TEST(DaysInMonth, Table) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month));
     EXPECT_EQ(DaysInMonth(c.year, c.month), c.days);
+  }
+}
+
+// ------------------------------------------------- seconds and date texts
+
+// A moment as whole seconds and back, also before 1899-12-30, where the
+// time of day counts away from zero; and the texts made of it.
+TEST(Moments, SecondsAndTexts) {
+  struct Case {
+    DateTime moment;
+    int64_t seconds;
+    const char* date;
+    const char* dateTime;
+    const char* stamp;
+  };
+  const Case cases[] = {
+      {MakeDateTime(2026, 3, 7, 15, 4, 5), 46088LL * 86400 + 15 * 3600 + 4 * 60 + 5, "2026年3月7日",
+       "2026年3月7日 15:04", "20260307-150405"},
+      {MakeDate(1899, 12, 30), 0, "1899年12月30日", "1899年12月30日 00:00", "18991230-000000"},
+      {MakeDateTime(1899, 12, 29, 6, 0, 0), -86400 + 6 * 3600, "1899年12月29日",
+       "1899年12月29日 06:00", "18991229-060000"},
+      {MakeDateTime(2026, 12, 31, 23, 59, 59), 46387LL * 86400 + 86399, "2026年12月31日",
+       "2026年12月31日 23:59", "20261231-235959"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    EXPECT_EQ(SecondsOf(c.moment), c.seconds);
+    EXPECT_EQ(DateTimeOfSeconds(c.seconds), c.moment);
+    EXPECT_EQ(U(DateText(c.moment)), c.date);
+    EXPECT_EQ(U(DateTimeText(c.moment)), c.dateTime);
+    EXPECT_EQ(MomentStamp(c.moment), c.stamp);
   }
 }
 
