@@ -51,6 +51,16 @@ std::optional<values::DateTime> MomentOfName(const std::string& name, const std:
                               Number(s.substr(12, 2)), Number(s.substr(14, 2)));
 }
 
+// Whether the backup `name` in the folder is the very file `file` (a hard
+// link to it).
+bool SameFile(int folder_fd, const std::string& name, const TargetFile& file) {
+  struct stat a;
+  struct stat b;
+  return ::fstatat(folder_fd, name.c_str(), &a, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstatat(file.dir_fd, file.entry.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 std::vector<std::string> Entries(int dir_fd) {
   std::vector<std::string> names;
   const int fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -116,39 +126,55 @@ std::vector<BackupFile> ListBackups(int dir_fd, const std::string& entry) {
   return backups;
 }
 
-bool KeepBackup(int dir_fd, const std::string& entry, const TargetFile& file,
-                values::DateTime now) {
+std::optional<OutdatedBackups> KeepBackupLeavingOutdated(int dir_fd, const std::string& entry,
+                                                         const TargetFile& file,
+                                                         values::DateTime now) {
   const std::string folder_name = BackupFolderName(entry);
-  if (::mkdirat(dir_fd, folder_name.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  Descriptor folder(::openat(dir_fd, folder_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder.ok()) return false;
+  if (::mkdirat(dir_fd, folder_name.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+  OutdatedBackups kept{
+      Descriptor(::openat(dir_fd, folder_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), {}};
+  if (!kept.folder.ok()) return std::nullopt;
 
+  const std::vector<BackupFile> before = ListBackups(dir_fd, entry);
+  if (!before.empty() && SameFile(kept.folder.get(), before.front().name, file)) return kept;
   // The counter follows the newest backup of the same second, so that the
   // names keep the order in which the versions were kept.
   const std::string prefix = StemOf(entry) + "-" + values::MomentStamp(now) + "-";
-  const std::vector<BackupFile> before = ListBackups(dir_fd, entry);
   int counter = 1;
   if (!before.empty() && before.front().name.starts_with(prefix)) {
     counter = Number(std::string_view(before.front().name).substr(prefix.size(), 3)) + 1;
   }
-  if (counter > kMaxPerSecond) return false;
+  if (counter > kMaxPerSecond) return std::nullopt;
   char digits[16];
   std::snprintf(digits, sizeof digits, "%03d", counter);
   const std::string name = prefix + digits + kBackupExtension;
 
   int error = 0;
-  if (!LinkFile(file.dir_fd, file.entry, folder.get(), name, error) &&
-      !CopyFile(file, folder.get(), name)) {
-    return false;
+  if (!LinkFile(file.dir_fd, file.entry, kept.folder.get(), name, error) &&
+      !CopyFile(file, kept.folder.get(), name)) {
+    return std::nullopt;
   }
   // The folder is not flushed here: the record file itself, old or new, is
   // whole at any moment, and the flush of its directory after the change
   // carries the new name in the folder with it on journalling file systems.
 
   // The oldest beyond the newest kMaxBackups (the one just kept included).
-  for (size_t i = kMaxBackups - 1; i < before.size(); ++i) {
-    ::unlinkat(folder.get(), before[i].name.c_str(), 0);
+  for (size_t i = kMaxBackups - 1; i < before.size(); ++i) kept.names.push_back(before[i].name);
+  return kept;
+}
+
+void RemoveOutdated(const OutdatedBackups& outdated) {
+  for (const std::string& name : outdated.names) {
+    ::unlinkat(outdated.folder.get(), name.c_str(), 0);
   }
+}
+
+bool KeepBackup(int dir_fd, const std::string& entry, const TargetFile& file,
+                values::DateTime now) {
+  const std::optional<OutdatedBackups> outdated =
+      KeepBackupLeavingOutdated(dir_fd, entry, file, now);
+  if (!outdated) return false;
+  RemoveOutdated(*outdated);
   return true;
 }
 

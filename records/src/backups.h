@@ -33,11 +33,28 @@ struct BackupFile {
 // The backups of a record file, newest first; empty without a folder.
 std::vector<BackupFile> ListBackups(int dir_fd, const std::string& entry);
 
+// The backups that a newly kept one leaves beyond the newest kMaxBackups.
+struct OutdatedBackups {
+  Descriptor folder;
+  std::vector<std::string> names;
+};
+
 // Keeps `file` (the current record file, about to be replaced) as the newest
-// backup of the record file `entry` of the directory, then removes the
-// oldest beyond kMaxBackups. False when it could not be kept.
-bool KeepBackup(int dir_fd, const std::string& entry, const TargetFile& file,
-                values::DateTime now);
+// backup of the record file `entry` of the directory, unless the newest
+// backup already is that very file (a change that could not be written after
+// keeping it). Gives the backups now beyond kMaxBackups, for RemoveOutdated;
+// std::nullopt when the file could not be kept.
+[[nodiscard]] std::optional<OutdatedBackups> KeepBackupLeavingOutdated(
+    int dir_fd, const std::string& entry, const TargetFile& file, values::DateTime now);
+
+// Removes them. Removing a file frees its blocks, which takes about as long
+// as writing a good part of it: a change runs this beside its own write.
+void RemoveOutdated(const OutdatedBackups& outdated);
+
+// Both in one: keeps `file` as above and removes the oldest beyond
+// kMaxBackups. False when it could not be kept.
+[[nodiscard]] bool KeepBackup(int dir_fd, const std::string& entry, const TargetFile& file,
+                              values::DateTime now);
 
 // Renames a damaged record file (the target of a link) to
 // "<entry>.损坏-YYYYMMDD-HHMMSS" beside it; the name it got, or std::nullopt.

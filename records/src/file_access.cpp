@@ -322,6 +322,7 @@ WriteStatus ReplaceFile(int dir_fd, const std::string& entry, std::span<const ui
   struct stat st;
   if (::fstatat(target->dir_fd, target->entry.c_str(), &st, 0) == 0) mode = st.st_mode & 07777;
 
+  if (before_replace) before_replace(*target);
   const std::string temporary = TemporaryName(target->entry);
   int error = 0;
   if (Injected(DiskOperation::Open)) return {false, errno};
@@ -334,7 +335,6 @@ WriteStatus ReplaceFile(int dir_fd, const std::string& entry, std::span<const ui
     error = errno;
     ok = false;
   }
-  if (ok && before_replace) before_replace(*target);
   ok = ok && RenameFile(target->dir_fd, temporary, target->dir_fd, target->entry, error);
   if (!ok) {
     ::unlinkat(target->dir_fd, temporary.c_str(), 0);

@@ -101,8 +101,9 @@ struct WriteStatus {
   int error = 0;
 };
 
-// Called once the new content is safely in a temporary file and before it
-// replaces the old: the moment to keep the old file elsewhere.
+// Called before the new content is written, with the old file in place and
+// unchanged until the rename: the moment to keep it elsewhere. What it starts
+// may go on beside the write.
 using BeforeReplace = std::function<void(const TargetFile& target)>;
 
 // The size, the first `head` and the last `tail` bytes of a regular file, to

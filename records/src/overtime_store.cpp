@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <thread>
 #include <utility>
 
 #include "backups.h"
@@ -154,13 +155,21 @@ struct OvertimeStore::State {
     if (!format::SealFileInto(body, protection, KeyBytes(key), bytes)) {
       return Failed(StoreFailure::FileFull);
     }
+    // The oldest backup is removed beside the write and done with before
+    // the change returns.
+    std::jthread removing;
     BeforeReplace keep;
     if (keep_backups && f.records_on_disk > 0) {
       keep = [&](const TargetFile& old) {
         // A backup that cannot be made does not stop the change: the change
         // itself is what the user asked for, and the old file has been kept
         // by every earlier change.
-        static_cast<void>(KeepBackup(f.lock.fd(), f.name, old, values::CurrentDate()));
+        std::optional<OutdatedBackups> outdated =
+            KeepBackupLeavingOutdated(f.lock.fd(), f.name, old, values::CurrentDate());
+        if (outdated && !outdated->names.empty()) {
+          removing = std::jthread(
+              [outdated = std::move(*outdated)] { RemoveOutdated(outdated); });
+        }
       };
     }
     const WriteStatus status = ReplaceFile(f.lock.fd(), f.entry, bytes, keep);
@@ -537,7 +546,9 @@ StoreResult OvertimeStore::PurgeDeleted() {
     state_->DropUnsavedMarks();
     return saved;
   }
-  f.body = std::move(purged);
+  // The same purge again in place, rather than taking the copy: the body
+  // keeps its spare room, so that the next append does not move it whole.
+  f.body.Purge();
   f.position = std::min(f.position, RecordCount() + 1);
   return {};
 }

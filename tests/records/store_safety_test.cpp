@@ -250,6 +250,26 @@ TEST_F(StoreSafetyTest, BackupsKeepTheTenNewestEarlierVersions) {
             (dir_ / "加班备份" / "加班-20260307-091200-001.edb").string());
 }
 
+// The version a change replaces is kept before the change is written; when
+// the write fails, the next change finds that version kept already and does
+// not keep it twice.
+TEST_F(StoreSafetyTest, AVersionIsKeptOnceThoughAChangeOfItFailed) {
+  MakeFile(kBareName, "pw", kTwo);
+  OvertimeStore store(kTestCost);
+  store.KeepBackups(true);
+  ASSERT_TRUE(store.OpenStore(kBareName, "pw"));
+  InjectFault(InjectedFault{DiskOperation::Write, ENOSPC});
+  EXPECT_EQ(Append(store, kThird).failure, StoreFailure::DiskFull);
+  InjectFault(std::nullopt);
+  ASSERT_TRUE(Append(store, kThird));
+  store.CloseStore();
+
+  const std::vector<OvertimeStore::Backup> backups = store.Backups(kBareName);
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(RowsOnDisk(backups[0].name, "pw"), kTwo);
+  EXPECT_EQ(RowsOnDisk(kBareName, "pw"), (std::vector<Row>{kTwo[0], kTwo[1], kThird}));
+}
+
 // A restore keeps the file it replaces, as a backup or, when damaged, set
 // aside under a name that says so; the source stays where it was.
 TEST_F(StoreSafetyTest, ARestoreKeepsTheFileItReplaces) {
