@@ -119,7 +119,9 @@ struct OpenFile {
   std::shared_ptr<const DerivedKey> key;  // set when protected
   format::Bytes bytes;                    // the file as it is on disk
   size_t records_on_disk = 0;
-  std::vector<size_t> unsaved_marks;  // marked in this opening, not yet written
+  // Records whose mark this opening changed (marked or recalled), not yet
+  // written; changing them back, newest first, gives the marks on disk.
+  std::vector<size_t> unsaved_marks;
   int32_t position = 1;
 };
 
@@ -182,10 +184,12 @@ struct OvertimeStore::State {
     return {};
   }
 
-  // Undoes the marks that no write has carried to disk.
+  // Undoes the changes of marks that no write has carried to disk.
   void DropUnsavedMarks() {
     OpenFile& f = *current;
-    for (const size_t record : f.unsaved_marks) f.body.SetDeleted(record, false);
+    for (auto r = f.unsaved_marks.rbegin(); r != f.unsaved_marks.rend(); ++r) {
+      f.body.SetDeleted(*r, !f.body.Deleted(*r));
+    }
     f.unsaved_marks.clear();
   }
 
@@ -533,6 +537,18 @@ StoreResult OvertimeStore::MarkDeleted() {
   if (!f.body.Deleted(index)) {
     f.body.SetDeleted(index, true);
     f.unsaved_marks.push_back(index);
+  }
+  return {};
+}
+
+StoreResult OvertimeStore::RecallDeleted() {
+  if (!state_->current) return Failed(StoreFailure::NoCurrentFile);
+  OpenFile& f = *state_->current;
+  for (size_t index = 0; index < f.body.record_count(); ++index) {
+    if (f.body.Deleted(index)) {
+      f.body.SetDeleted(index, false);
+      f.unsaved_marks.push_back(index);
+    }
   }
   return {};
 }

@@ -239,8 +239,12 @@ Text RecordBook::LastKey() {
 
 StoreResult RecordBook::DeleteLast() {
   Open();
+  // A purge takes every marked record, and a file may carry marks of a
+  // delete that never finished; their entries are shown as any other, so
+  // they are taken back first and the delete takes the last entry only.
+  StoreResult result = store_->RecallDeleted();
   store_->GoToLast();
-  StoreResult result = store_->MarkDeleted();
+  if (result) result = store_->MarkDeleted();
   if (result) result = store_->PurgeDeleted();
   store_->CloseStore();
   // An empty file has nothing to delete, and a file that did not open shows
@@ -462,6 +466,10 @@ RecordBook::ArchiveResult RecordBook::ArchiveYearsBefore(int32_t currentYear) {
     for (const Moving& m : entries) positions.push_back(m.position);
   }
   std::sort(positions.begin(), positions.end());
+  // Only the moved entries go, whatever marks the file carries (see DeleteLast).
+  if (const StoreResult recalled = store_->RecallDeleted(); !recalled) {
+    return fail(recalled.failure);
+  }
   store_->GoToFirst();
   size_t next = 0;
   for (int32_t position = 1; position <= count && next < positions.size();

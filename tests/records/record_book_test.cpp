@@ -248,6 +248,98 @@ TEST_F(RecordBookTest, EntriesOfTheEarlierFormatHaveNoYear) {
   EXPECT_EQ(book.Entries().front().date, std::nullopt);
 }
 
+// Files written by the program of commit 97d77ed through its own record book
+// (tests/records/data/README.md says how): one of the earlier format upgraded
+// by its changes, which carries the earlier file's last entry marked deleted
+// by a delete that never finished, and one made at a first start. Each opens
+// with every entry as it was written; after a change the file keeps them all
+// beside the new one, with the version it replaced kept as a backup; 删除
+// then takes the new entry only.
+TEST_F(RecordBookTest, FilesOfThePreviousVersionOpenAndKeepEveryEntry) {
+  struct Expected {
+    const char* key;
+    std::optional<values::DateTime> date;
+    EntryCategory category;
+    int32_t hours;
+    std::optional<values::DateTime> recordedAt;
+  };
+  using C = EntryCategory;
+  const struct {
+    const char* file;
+    const char* password;
+    std::vector<Expected> entries;
+  } cases[] = {
+      {"v2-upgraded.edb",
+       "密码pw",
+       {{"3月1日", std::nullopt, C::G1, 2, std::nullopt},
+        {"3月2日", std::nullopt, C::G2, 3, std::nullopt},
+        {"11月3日", std::nullopt, C::G3, 8, std::nullopt},
+        {"12月31日", std::nullopt, C::SickLeave, 4, std::nullopt},
+        {"3月5日", std::nullopt, C::PersonalLeave, 4, std::nullopt},
+        {"3月10日", MakeDate(2026, 3, 10), C::G1, 3, MakeDateTime(2026, 3, 10, 18, 30, 5)},
+        {"12月30日", MakeDate(2025, 12, 30), C::G3, 8, MakeDateTime(2026, 3, 11, 9, 0, 0)}}},
+      {"v2-new.edb",
+       "新密码",
+       {{"10月31日", MakeDate(2026, 10, 31), C::G2, 4, MakeDateTime(2026, 11, 2, 20, 15, 0)},
+        {"11月1日", MakeDate(2026, 11, 1), C::SickLeave, 10, MakeDateTime(2026, 11, 3, 8, 0, 59)},
+        {"11月3日", MakeDate(2026, 11, 3), C::G3, 6, MakeDateTime(2026, 11, 3, 8, 0, 59)}}},
+  };
+  auto expect_entries = [](RecordBook& book, const std::vector<Expected>& expected) {
+    const std::vector<Entry> entries = book.Entries();
+    ASSERT_EQ(entries.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE(expected[i].key);
+      EXPECT_EQ(Utf8(entries[i].dayKey), expected[i].key);
+      EXPECT_EQ(entries[i].date, expected[i].date);
+      EXPECT_EQ(entries[i].category, expected[i].category);
+      EXPECT_EQ(entries[i].hours, expected[i].hours);
+      EXPECT_EQ(entries[i].recordedAt, expected[i].recordedAt);
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    for (const std::string& name : DirectoryEntries()) fs::remove_all(dir_ / name);
+    fs::copy_file(fs::path(RECORDS_TEST_DATA) / c.file, FilePath());
+    {
+      RecordFile::Opened opened = File().Open(PasswordKey::FromTyped(c.password));
+      ASSERT_EQ(opened.status, RecordFile::OpenStatus::Opened);
+      expect_entries(*opened.book, c.entries);
+      now_ = MakeDateTime(2026, 12, 13, 9, 0, 0);
+      ASSERT_EQ(Record(*opened.book, MakeDate(2026, 12, 13), "5"), RecordOutcome::Recorded);
+    }
+    RecordFile::Opened reopened = File().Open(PasswordKey::FromTyped(c.password));
+    ASSERT_EQ(reopened.status, RecordFile::OpenStatus::Opened);
+    std::vector<Expected> expected = c.entries;
+    expected.push_back({"12月13日", MakeDate(2026, 12, 13), C::G1, 5, now_});
+    expect_entries(*reopened.book, expected);
+    const std::vector<BackupInfo> backups = reopened.book->Backups();
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(backups[0].entryCount, int32_t(c.entries.size()));
+
+    ASSERT_TRUE(reopened.book->DeleteLast());
+    expect_entries(*reopened.book, c.entries);
+  }
+}
+
+// An archive moves the entries of earlier years only, though the file carries
+// an entry marked by a delete that never finished.
+TEST_F(RecordBookTest, AnArchiveKeepsAnEntryTheFileCarriesMarked) {
+  fs::copy_file(fs::path(RECORDS_TEST_DATA) / "v2-upgraded.edb", FilePath());
+  RecordFile::Opened opened = File().Open(PasswordKey::FromTyped("密码pw"));
+  ASSERT_EQ(opened.status, RecordFile::OpenStatus::Opened);
+  RecordBook& book = *opened.book;
+  const RecordBook::ArchiveResult archived = book.ArchiveYearsBefore(2026);
+  ASSERT_TRUE(archived);
+  ASSERT_EQ(archived.years.size(), 1u);
+  EXPECT_EQ(archived.years[0].moved, 1);
+  EXPECT_EQ(Keys(book),
+            (std::vector<std::string>{"3月1日", "3月2日", "11月3日", "12月31日", "3月5日", "3月10日"}));
+  const std::optional<std::vector<Entry>> archive = book.ArchivedEntries(2025);
+  ASSERT_TRUE(archive);
+  ASSERT_EQ(archive->size(), 1u);
+  EXPECT_EQ(Utf8(archive->front().dayKey), "12月30日");
+}
+
 // The gate tells a damaged file from a wrong password, finds the newest
 // backup that the password opens, and puts it in place of the damaged file,
 // which is set aside, never deleted.

@@ -143,6 +143,40 @@ TEST_F(StoreSafetyTest, AChangeThatCannotBeWrittenLeavesFileAndMemoryAsTheyWere)
   }
 }
 
+// A recall takes back the marks a file was written with; when the purge after
+// it cannot be written, the marks are again those of the file on disk.
+TEST_F(StoreSafetyTest, ARecallIsUndoneWithTheMarksOfAFailedPurge) {
+  const std::vector<Row> three = {kTwo[0], kTwo[1], kThird};
+  MakeFile(kBareName, "pw", three);
+  OvertimeStore store(kTestCost);
+  ASSERT_TRUE(store.OpenStore(kBareName, "pw"));
+  ASSERT_TRUE(store.SkipNext());
+  ASSERT_TRUE(store.MarkDeleted());
+  store.CloseStore();  // the file now carries the middle record marked
+
+  ASSERT_TRUE(store.OpenStore(kBareName, "pw"));
+  ASSERT_TRUE(store.RecallDeleted());
+  store.GoToLast();
+  ASSERT_TRUE(store.MarkDeleted());
+  InjectFault(InjectedFault{DiskOperation::Write, ENOSPC});
+  EXPECT_EQ(store.PurgeDeleted().failure, StoreFailure::DiskFull);
+  InjectFault(std::nullopt);
+  ASSERT_TRUE(store.PurgeDeleted());
+  EXPECT_EQ(ReadRows(store), (std::vector<Row>{kTwo[0], kThird}));
+
+  // Written with the purge that follows it.
+  store.GoToFirst();
+  ASSERT_TRUE(store.MarkDeleted());
+  store.CloseStore();
+  ASSERT_TRUE(store.OpenStore(kBareName, "pw"));
+  ASSERT_TRUE(store.RecallDeleted());
+  store.GoToLast();
+  ASSERT_TRUE(store.MarkDeleted());
+  ASSERT_TRUE(store.PurgeDeleted());
+  store.CloseStore();
+  EXPECT_EQ(RowsOnDisk(kBareName, "pw"), std::vector<Row>{kTwo[0]});
+}
+
 TEST_F(StoreSafetyTest, AFileAtItsSizeCapTakesNoFurtherRecord) {
   format::Body body = format::Body::Empty(OvertimeSchema());
   const std::vector<FieldValue> record = {TextValue(DayKey(12, 31)), IntegerValue(1),

@@ -169,6 +169,9 @@ class OvertimeStore {
   // closes; a purge that cannot be written drops the marks not yet written.
   StoreResult MarkDeleted();
   StoreResult PurgeDeleted();
+  // Takes back every mark of the current file, those a file was written with
+  // included; written and dropped as marks are.
+  StoreResult RecallDeleted();
   // A non-empty password protects the file; the empty one removes protection.
   StoreResult SetStorePassword(std::string_view password);
 
