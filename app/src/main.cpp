@@ -1,7 +1,7 @@
 // The program entry: the working directory becomes the directory of the
-// record file (values::DataDirectory: the program's own, or the user's data
-// folder for an installed program), the window is built, shown and started
-// up, and the event loop runs until the window is closed.
+// record file (values::DataDirectory: the program's own where it holds one or
+// may be written, else the user's data folder), the window is built, shown
+// and started up, and the event loop runs until the window is closed.
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
@@ -11,6 +11,7 @@
 #include "app/program.h"
 #include "app/qt_text.h"
 #include "app/start_up.h"
+#include "records/record_actions.h"
 #include "values/system.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral(QUORVIN_APP_ID));
   QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(QUORVIN_APP_ID)));
 
-  const values::Text dataDirectory = values::DataDirectory();
+  const values::Text dataDirectory = values::DataDirectory(records::RecordFileName());
   QDir::setCurrent(app::ToQString(dataDirectory));
   app::ConfigureApplication(application);
 

@@ -12,6 +12,10 @@ Text StoreName() {
   return text;
 }
 
+Text RecordFileName() {
+  return values::JoinText(StoreName(), ".edb");
+}
+
 Text DayKey(values::DateTime date) {
   static const Text kMonthMark = "月"_gbk;
   static const Text kDayMark = "日"_gbk;

@@ -160,9 +160,14 @@ TEST_F(DataDirectoryTest, Table) {
     std::optional<std::string> home;
     Expect expect;
     const char* folder;  // below root_, for Expect::Folder
+    bool recordFileBeside = false;  // the program's directory holds a record file
   };
   const Case cases[] = {
       {"portable copy", true, false, "/xdg", "/家", Expect::ProgramDirectory, ""},
+      {"portable copy with its records on a read-only medium", false, false, "/xdg", "/家",
+       Expect::ProgramDirectory, "", true},
+      {"records beside a program in the install directory", true, true, "/xdg", "/家",
+       Expect::ProgramDirectory, "", true},
       {"read-only program directory, XDG_DATA_HOME set", false, false, "/xdg", "/家",
        Expect::Folder, "xdg/VandrelQuorvin"},
       {"read-only program directory, XDG_DATA_HOME unset", false, false, std::nullopt, "/家",
@@ -195,6 +200,7 @@ TEST_F(DataDirectoryTest, Table) {
     };
     DataPlaces places;
     places.programDirectory = values::Utf8ToGbk((root / "bin").string());
+    places.recordFileBesideProgram = c.recordFileBeside;
     places.installedDirectory =
         c.installedHere ? places.programDirectory : values::Utf8ToGbk((root / "usr").string());
     if (c.xdg) places.xdgDataHome = below(*c.xdg);
@@ -254,7 +260,7 @@ TEST_F(DataDirectoryTest, TheOwnersRightsSurviveARestrictiveUmask) {
 }
 
 TEST(DataDirectory, AProgramInItsBuildFolderKeepsItsDataBesideItself) {
-  EXPECT_EQ(DataDirectory(), ProgramDirectory());
+  EXPECT_EQ(DataDirectory(values::Utf8ToGbk("加班.edb")), ProgramDirectory());
 }
 
 }  // namespace

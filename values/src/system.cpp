@@ -158,6 +158,7 @@ bool CanCreateFileIn(std::string_view directory) {
 
 Text ChooseDataDirectory(const DataPlaces& places,
                          const std::function<bool(std::string_view)>& canCreateFileIn) {
+  if (places.recordFileBesideProgram) return places.programDirectory;
   const bool installed = !places.installedDirectory.empty() &&
                          SameDirectory(places.programDirectory, places.installedDirectory);
   if (!installed && canCreateFileIn(places.programDirectory)) return places.programDirectory;
@@ -166,10 +167,12 @@ Text ChooseDataDirectory(const DataPlaces& places,
   return Utf8ToGbk(folder->string());
 }
 
-Text DataDirectory() {
-  static const Text directory = [] {
+Text DataDirectory(std::string_view recordFileName) {
+  static const Text directory = [recordFileName] {
     DataPlaces places;
     places.programDirectory = ProgramDirectory();
+    places.recordFileBesideProgram = FileExists(
+        JoinText(places.programDirectory, std::string_view(&kPathSeparator, 1), recordFileName));
     places.installedDirectory = Utf8ToGbk(QUORVIN_INSTALLED_BINDIR);
     if (const char* xdg = std::getenv("XDG_DATA_HOME")) places.xdgDataHome = xdg;
     places.home = HomeDirectory();

@@ -25,6 +25,8 @@ constexpr int ColumnOf(EntryCategory category) {
 
 // The file's name as the record actions and the start-up pass it (GBK).
 Text StoreName();
+// The record file's name on disk, "加班.edb" (GBK).
+Text RecordFileName();
 
 // The day key of a date: month "月" day "日", no leading zeros, no year.
 Text DayKey(values::DateTime date);
