@@ -313,9 +313,43 @@ void WorkCalendarRow() {
       Ratio(*value / *floor), "≤ 20.00×", Met(*value / *floor, 20.0));
 }
 
+// The workbook export beside a bare libxlsxwriter writer of the same cells in
+// constant-memory mode, timed in turns in the same repetitions: within 1.2
+// times its time; and its peak resident memory while writing, each in a
+// fresh process holding what it writes (the history's rows, or the bare
+// writer's cells), under 30 MiB; in brackets what the writing added.
+void ExportRows() {
+  const QString timed = QStringLiteral("BM_Export/Workbook/100000");
+  {
+    const std::string figure = "导出记录 .xlsx, 100,000 entries, median";
+    const auto value = Counter(timed, "median", QStringLiteral("export_ms"));
+    const auto floor = Counter(timed, "median", QStringLiteral("floor_ms"));
+    if (!value || !floor) {
+      Missing(figure);
+    } else {
+      Row(figure, Time(*value / 1e3),
+          Time(*floor / 1e3) + " (bare libxlsxwriter, constant memory, same cells)",
+          Ratio(*value / *floor), "≤ 1.20×", Met(*value / *floor, 1.2));
+    }
+  }
+  const std::string figure =
+      "导出记录 .xlsx, 100,000 entries, peak memory while writing (fresh process), median";
+  const QString name = QStringLiteral("BM_Export/PeakMemory/100000");
+  const auto value = Counter(name, "median", QStringLiteral("export_peak_kib"));
+  const auto added = Counter(name, "median", QStringLiteral("export_added_kib"));
+  const auto floor = Counter(name, "median", QStringLiteral("floor_peak_kib"));
+  const auto floorAdded = Counter(name, "median", QStringLiteral("floor_added_kib"));
+  if (!value || !added || !floor || !floorAdded) return Missing(figure);
+  constexpr double kLimitKib = 30 * 1024;
+  Row(figure, Memory(*value) + " (+" + Memory(*added) + ")",
+      Memory(*floor) + " (+" + Memory(*floorAdded) + ") (bare libxlsxwriter)",
+      Ratio(*value / *floor), "< 30.0 MiB", Met(*value, kLimitKib));
+}
+
 // 加班明细 at 100,000 entries, the logic under the dialog: opening within
 // 100 ms, a filter and a sort within a frame; the dialog opened by its
-// shortcut within 100 ms; the exports for comparison.
+// shortcut within 100 ms; the workbook export beside the CSV export for
+// comparison, then beside its floor.
 void HistoryRows() {
   using Goal = Beside::Goal;
   BesideRows({
@@ -330,9 +364,10 @@ void HistoryRows() {
       {"加班明细 opened by Ctrl+H (file, rows, first paint), 100,000 entries",
        "BM_Dialog/History/100000", "BM_Floor/ReadEntries/100000",
        " (the record book reads the entries)", Goal::Time, 0.1},
-      {"导出记录 .xlsx, 100,000 entries", "BM_Export/Workbook/100000", "BM_Export/Csv/100000",
-       " (CSV of the same rows)", Goal::None, 0},
+      {"导出记录 .xlsx beside .csv, 100,000 entries", "BM_Export/Workbook/100000",
+       "BM_Export/Csv/100000", " (CSV of the same rows)", Goal::None, 0},
   });
+  ExportRows();
 }
 
 // 工作日历 at 100,000 entries: opening the dialog on a month within 50 ms,

@@ -145,7 +145,8 @@ constexpr int kTotalsLines = 10;
 constexpr int kRowsInView = 16;
 // The widest first line of the totals.
 const QString kWidestTotal = QStringLiteral(
-    "合计 100000条：G1 99999小时，G2 99999小时，G3 99999小时，事假旷工 99999小时，病假 99999小时");
+    "合计 100000条：加班299997小时（G1 99999，G2 99999，G3 99999）；"
+    "缺勤199998小时（事假旷工 99999，病假 99999）");
 
 }  // namespace
 

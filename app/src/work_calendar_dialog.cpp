@@ -68,7 +68,7 @@ const std::array<QString, kColumns> kWeekdayHeads = {
     QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四"),
     QStringLiteral("五"), QStringLiteral("六"), QStringLiteral("日")};
 
-QString Number(double value) {
+QString Number(int32_t value) {
   return ToQString(values::NumberToText(value));
 }
 
@@ -272,8 +272,7 @@ std::vector<calendar::RecordedHours> RecordedHoursOf(std::span<const records::En
   recorded.reserve(entries.size());
   for (const records::Entry& e : entries) {
     if (!e.date) continue;
-    recorded.push_back({*e.date, static_cast<HourCategory>(static_cast<int>(e.category)),
-                        static_cast<double>(e.hours)});
+    recorded.push_back({*e.date, static_cast<HourCategory>(static_cast<int>(e.category)), e.hours});
   }
   return recorded;
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "calendar/lunar_calendar.h"
 #include "values/gbk.h"
+#include "values/money.h"
 #include "values/numbers.h"
 
 namespace calendar {
@@ -14,6 +16,7 @@ namespace {
 using namespace values::literals;
 
 using values::JoinText;
+using values::MoneyText;
 using values::NumberToText;
 using values::Text;
 
@@ -122,7 +125,10 @@ Text Summary(const WorkMonth& m) {
   static const Text daysUnit = "天"_gbk;
   static const Text hoursUnit = "小时"_gbk;
   static const Text countsTitle = "本月："_gbk;
-  static const Text hoursTitle = "已记录："_gbk;
+  static const Text hoursTitle = "已记录：加班"_gbk;
+  static const Text leaveTitle = "；缺勤"_gbk;
+  static const Text open = "（"_gbk;
+  static const Text close = "）"_gbk;
   static const Text classTitle = "加班按当天："_gbk;
   static const Text payTitle = "加班工资（时薪 "_gbk;
   static const Text payTitleEnd = "）："_gbk;
@@ -138,13 +144,19 @@ Text Summary(const WorkMonth& m) {
     if (kind != kKindsShown[0]) text += comma;
     text += JoinText(DayKindName(kind), NumberToText(m.dayCounts.Of(kind)), daysUnit);
   }
-  text += JoinText(newline, hoursTitle);
-  for (int i = 0; i < kHourCategoryCount; ++i) {
-    const auto category = static_cast<HourCategory>(i);
-    if (i > 0) text += comma;
-    text +=
-        JoinText(HourCategoryName(category), space, NumberToText(m.hours.Of(category)), hoursUnit);
-  }
+  // Overtime and leave each with its own total: "加班25小时（G1 6，G2 6，G3 13）".
+  const auto categories = [&](std::initializer_list<HourCategory> shown) {
+    Text part = open;
+    for (HourCategory category : shown) {
+      if (category != *shown.begin()) part += comma;
+      part += JoinText(HourCategoryName(category), space, NumberToText(m.hours.Of(category)));
+    }
+    return JoinText(part, close);
+  };
+  text += JoinText(newline, hoursTitle, NumberToText(m.hours.Overtime()), hoursUnit,
+                   categories({HourCategory::G1, HourCategory::G2, HourCategory::G3}));
+  text += JoinText(leaveTitle, NumberToText(m.hours.Leave()), hoursUnit,
+                   categories({HourCategory::PersonalLeave, HourCategory::SickLeave}));
   text += JoinText(newline, classTitle);
   for (OvertimeClass c : kClassesShown) {
     if (c != kClassesShown[0]) text += comma;
@@ -152,11 +164,11 @@ Text Summary(const WorkMonth& m) {
   }
   text += newline;
   if (m.pay && m.hourlyRate) {
-    text += JoinText(payTitle, NumberToText(*m.hourlyRate), payTitleEnd);
+    text += JoinText(payTitle, MoneyText(*m.hourlyRate), payTitleEnd);
     for (OvertimeClass c : kClassesShown) {
-      text += JoinText(ClassFactorText(c), space, NumberToText(m.pay->Of(c)), comma);
+      text += JoinText(ClassFactorText(c), space, MoneyText(m.pay->Of(c)), comma);
     }
-    text += JoinText(payTotal, NumberToText(m.pay->Total()));
+    text += JoinText(payTotal, MoneyText(m.pay->Total()));
   } else {
     text += noRate;
   }
@@ -198,16 +210,16 @@ OvertimeClass OvertimeClassOf(DayKind kind) {
   return OvertimeClass::Working;
 }
 
-double PayFactor(OvertimeClass overtimeClass) {
+PayFactor PayFactorOf(OvertimeClass overtimeClass) {
   switch (overtimeClass) {
     case OvertimeClass::Statutory:
-      return 3;
+      return {3, 1};
     case OvertimeClass::Rest:
-      return 2;
+      return {2, 1};
     case OvertimeClass::Working:
       break;
   }
-  return 1.5;
+  return {3, 2};
 }
 
 HourCategory OvertimeCategoryFor(DayKind kind) {
@@ -222,10 +234,10 @@ HourCategory OvertimeCategoryFor(DayKind kind) {
   return HourCategory::G1;
 }
 
-double CategoryHours::Of(HourCategory category) const {
+int32_t CategoryHours::Of(HourCategory category) const {
   return const_cast<CategoryHours*>(this)->Of(category);
 }
-double& CategoryHours::Of(HourCategory category) {
+int32_t& CategoryHours::Of(HourCategory category) {
   switch (category) {
     case HourCategory::G1:
       return g1;
@@ -260,21 +272,6 @@ int32_t& DayKindCounts::Of(DayKind kind) {
   return workday;
 }
 
-double ClassAmounts::Of(OvertimeClass overtimeClass) const {
-  return const_cast<ClassAmounts*>(this)->Of(overtimeClass);
-}
-double& ClassAmounts::Of(OvertimeClass overtimeClass) {
-  switch (overtimeClass) {
-    case OvertimeClass::Rest:
-      return rest;
-    case OvertimeClass::Statutory:
-      return statutory;
-    case OvertimeClass::Working:
-      break;
-  }
-  return working;
-}
-
 values::Text LunarDayText(values::DateTime date) {
   int32_t year = 0, month = 0, day = 0, term = 0;
   bool leap = false;
@@ -296,7 +293,7 @@ std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
   m.month = month;
   m.title = JoinText(NumberToText(year), yearSuffix, MonthText(month));
   m.arrangementPublished = IsArrangementPublished(year);
-  m.hourlyRate = hourlyRate;
+  if (hourlyRate) m.hourlyRate = values::MoneyOfTwoPlaces(*hourlyRate);
 
   const int32_t length = values::DaysInMonth(year, month);
   m.days.reserve(length);
@@ -317,7 +314,9 @@ std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
 
   for (const RecordedHours& entry : entries) {
     if (values::YearOf(entry.date) != year || values::MonthOf(entry.date) != month) continue;
-    WorkMonthDay& cell = m.days[values::DayOf(entry.date) - 1];
+    const int32_t day = values::DayOf(entry.date);
+    if (day < 1 || day > length) continue;  // not reached: the month has every day of its dates
+    WorkMonthDay& cell = m.days[static_cast<size_t>(day - 1)];
     cell.hours.Of(entry.category) += entry.hours;
     m.hours.Of(entry.category) += entry.hours;
     const bool overtime = entry.category == HourCategory::G1 ||
@@ -342,10 +341,13 @@ std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
 
   m.overtime = m.hours.Overtime();
   m.overLimit = m.overtime > kMonthlyOvertimeLimit;
-  if (hourlyRate) {
-    ClassAmounts pay;
+  if (m.hourlyRate) {
+    // Each class rounded to the fen; the total adds the rounded classes.
+    ClassPay pay;
     for (OvertimeClass c : kClassesShown) {
-      pay.Of(c) = *hourlyRate * m.overtimeHours.Of(c) * PayFactor(c);
+      const PayFactor factor = PayFactorOf(c);
+      pay.Of(c) = values::RoundToFen(m.overtimeHours.Of(c), *m.hourlyRate, factor.numerator,
+                                     factor.denominator);
     }
     m.pay = pay;
   }

@@ -72,8 +72,9 @@ const Utf8Words& U() {
   return words;
 }
 
-std::string WeekdayUtf8(const Row& row) {
-  return row.weekday ? U().weekdays[static_cast<size_t>(row.weekday - 1)] : std::string();
+const std::string& WeekdayUtf8(const Row& row) {
+  static const std::string none;
+  return row.weekday ? U().weekdays[static_cast<size_t>(row.weekday - 1)] : none;
 }
 
 const std::string& CategoryUtf8(const Row& row) {
@@ -94,6 +95,12 @@ void AppendCsvField(std::string& out, std::string_view field) {
 }
 
 }  // namespace
+
+std::string CsvField(std::string_view field) {
+  std::string out;
+  AppendCsvField(out, field);
+  return out;
+}
 
 Text ExportFileName(values::DateTime day, ExportFormat format) {
   const Moment m = MomentOf(day);
@@ -167,12 +174,16 @@ struct WorkbookCloser {
   }
 };
 
+// The day numbers (days since 1899-12-30) of 1900-01-01 and 1900-03-01.
 // Days before 1900 have no spreadsheet date.
-constexpr int32_t kFirstSheetYear = 1900;
+constexpr int64_t kFirstSheetDay = 2;
+constexpr int64_t kFirstDayAfterFebruary1900 = 61;
 
-lxw_datetime SheetDateTime(const Moment& m) {
-  return lxw_datetime{m.date.year,           m.date.month, m.date.day, m.secondOfDay / 3600,
-                      m.secondOfDay / 60 % 60, static_cast<double>(m.secondOfDay % 60)};
+// A day as the workbook's 1900 date system numbers it: 1900-01-01 is 1, and
+// the system counts a 29 February 1900 that never was (60), so that from
+// 1900-03-01 on its number is the day number, before it one less.
+double SheetDay(int64_t dayNumber) {
+  return static_cast<double>(dayNumber < kFirstDayAfterFebruary1900 ? dayNumber - 1 : dayNumber);
 }
 
 struct Formats {
@@ -207,6 +218,8 @@ void WriteHeader(lxw_worksheet* sheet, const std::vector<std::string>& titles, l
   worksheet_autofilter(sheet, 0, 0, lastRow, static_cast<lxw_col_t>(titles.size() - 1));
 }
 
+// Row by row, each row's cells from left to right: the order the workbook's
+// constant-memory mode asks for.
 void WriteEntries(lxw_worksheet* sheet, const Formats& f, const History& history,
                   std::span<const int32_t> shown) {
   const Utf8Words& u = U();
@@ -221,10 +234,8 @@ void WriteEntries(lxw_worksheet* sheet, const Formats& f, const History& history
   lxw_row_t r = 1;
   for (int32_t i : shown) {
     const Row& row = history.RowAt(i);
-    const values::CivilDate day = values::CivilOfDayNumber(row.dayNumber);
-    if (row.year && day.year >= kFirstSheetYear) {
-      lxw_datetime date = SheetDateTime({day, 0});
-      worksheet_write_datetime(sheet, r, 0, &date, f.date);
+    if (row.year && row.dayNumber >= kFirstSheetDay) {
+      worksheet_write_number(sheet, r, 0, SheetDay(row.dayNumber), f.date);
     } else {
       worksheet_write_string(sheet, r, 0, values::GbkToUtf8(CellText(row, Column::Date)).c_str(),
                              nullptr);
@@ -233,11 +244,14 @@ void WriteEntries(lxw_worksheet* sheet, const Formats& f, const History& history
     worksheet_write_string(sheet, r, 2, CategoryUtf8(row).c_str(), nullptr);
     worksheet_write_number(sheet, r, 3, row.entry.hours, nullptr);
     if (row.entry.recordedAt) {
-      const Moment m = MomentOf(*row.entry.recordedAt);
-      if (m.date.year >= kFirstSheetYear) {
-        lxw_datetime at = SheetDateTime(m);
-        worksheet_write_datetime(sheet, r, 4, &at, f.dateTime);
+      const int64_t seconds = values::SecondsOf(*row.entry.recordedAt);
+      const int64_t day = seconds >= 0 ? seconds / kSecondsPerDay
+                                       : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
+      if (day >= kFirstSheetDay) {
+        const double time = static_cast<double>(seconds - day * kSecondsPerDay) / kSecondsPerDay;
+        worksheet_write_number(sheet, r, 4, SheetDay(day) + time, f.dateTime);
       } else {
+        const Moment m = MomentOf(*row.entry.recordedAt);
         worksheet_write_string(sheet, r, 4, IsoText(m.date, m.secondOfDay, true).c_str(), nullptr);
       }
     }
@@ -245,23 +259,40 @@ void WriteEntries(lxw_worksheet* sheet, const Formats& f, const History& history
   }
 }
 
+// Overtime and leave each with its own total; no column adds the one to the
+// other.
 void WriteMonthTotals(lxw_worksheet* sheet, const Formats& f, const Totals& totals) {
-  std::vector<std::string> titles = {values::GbkToUtf8("年"_gbk), values::GbkToUtf8("月"_gbk)};
-  for (const std::string& c : U().categories) titles.push_back(c);
-  titles.push_back(values::GbkToUtf8("合计"_gbk));
-  titles.push_back(values::GbkToUtf8("条数"_gbk));
+  using records::EntryCategory;
+  const auto category = [](EntryCategory c) { return U().categories[static_cast<size_t>(c)]; };
+  const std::vector<std::string> titles = {values::GbkToUtf8("年"_gbk),
+                                           values::GbkToUtf8("月"_gbk),
+                                           category(EntryCategory::G1),
+                                           category(EntryCategory::G2),
+                                           category(EntryCategory::G3),
+                                           values::GbkToUtf8("加班合计"_gbk),
+                                           category(EntryCategory::PersonalLeave),
+                                           category(EntryCategory::SickLeave),
+                                           values::GbkToUtf8("缺勤合计"_gbk),
+                                           values::GbkToUtf8("条数"_gbk)};
   WriteHeader(sheet, titles, f.header, static_cast<lxw_row_t>(totals.months.size()));
   worksheet_set_column(sheet, 0, 0, 10, nullptr);
   worksheet_set_column(sheet, 1, 1, 5, nullptr);
-  worksheet_set_column(sheet, 2, 8, 9, nullptr);
+  worksheet_set_column(sheet, 2, 9, 9, nullptr);
 
   const auto writeSums = [&](lxw_row_t r, const HourSums& sums, lxw_format* format) {
+    const auto hours = [&](EntryCategory c) {
+      return static_cast<double>(sums.hours[static_cast<size_t>(c)]);
+    };
+    const double cells[] = {hours(EntryCategory::G1),
+                            hours(EntryCategory::G2),
+                            hours(EntryCategory::G3),
+                            static_cast<double>(sums.Overtime()),
+                            hours(EntryCategory::PersonalLeave),
+                            hours(EntryCategory::SickLeave),
+                            static_cast<double>(sums.Leave()),
+                            static_cast<double>(sums.entryCount)};
     lxw_col_t c = 2;
-    for (int64_t h : sums.hours) {
-      worksheet_write_number(sheet, r, c++, static_cast<double>(h), format);
-    }
-    worksheet_write_number(sheet, r, c++, static_cast<double>(sums.Total()), format);
-    worksheet_write_number(sheet, r, c, sums.entryCount, format);
+    for (double value : cells) worksheet_write_number(sheet, r, c++, value, format);
   };
   const std::string unknownYear = values::GbkToUtf8("年份未知"_gbk);
   lxw_row_t r = 1;
@@ -287,15 +318,26 @@ ExportResult WriteWorkbook(const std::filesystem::path& file, const History& his
   ReplacingFile out(file);
   if (ExportResult r = out.Create(); !r.ok()) return r;
 
+  // Constant memory: each row goes to a temporary file as soon as the next
+  // one begins, so that memory does not grow with the rows. The temporary
+  // files go beside the export, which is known to be writable and to have
+  // its room, rather than to a /tmp that may live in memory; they are
+  // removed from the folder as soon as they are made, and so never outlive
+  // the export, whatever becomes of it.
+  std::string folder = out.TemporaryPath().parent_path().string();
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  options.tmpdir = folder.data();
+  errno = 0;
   std::unique_ptr<lxw_workbook, WorkbookCloser> book(
-      workbook_new(out.TemporaryPath().c_str()));
-  if (!book) return ExportResult{ExportFailure::CannotWrite, ENOMEM};
+      workbook_new_opt(out.TemporaryPath().c_str(), &options));
+  if (!book) return ExportResult{ExportFailure::CannotWrite, errno ? errno : ENOMEM};
   const Formats formats = MakeFormats(book.get());
   lxw_worksheet* entries =
       workbook_add_worksheet(book.get(), values::GbkToUtf8("加班明细"_gbk).c_str());
   lxw_worksheet* months =
       workbook_add_worksheet(book.get(), values::GbkToUtf8("月合计"_gbk).c_str());
-  if (!entries || !months) return ExportResult{ExportFailure::CannotWrite, ENOMEM};
+  if (!entries || !months) return ExportResult{ExportFailure::CannotWrite, errno ? errno : ENOMEM};
   WriteEntries(entries, formats, history, shown);
   WriteMonthTotals(months, formats, history.TotalsOf(shown));
 

@@ -1,6 +1,7 @@
 #include "history/history.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <string>
@@ -32,6 +33,10 @@ struct Words {
                                             "记录时间"_gbk};
   Text totalOpen = "合计 "_gbk;
   Text entriesColon = "条："_gbk;
+  Text overtime = "加班"_gbk;
+  Text leave = "；缺勤"_gbk;
+  Text open = "（"_gbk;
+  Text close = "）"_gbk;
   Text colon = "："_gbk;
   Text comma = "，"_gbk;
   Text hours = "小时"_gbk;
@@ -149,10 +154,15 @@ std::vector<MonthChoice> MonthChoices() {
   return choices;
 }
 
-int64_t HourSums::Total() const {
-  int64_t total = 0;
-  for (int64_t h : hours) total += h;
-  return total;
+int64_t HourSums::Overtime() const {
+  return hours[static_cast<size_t>(records::EntryCategory::G1)] +
+         hours[static_cast<size_t>(records::EntryCategory::G2)] +
+         hours[static_cast<size_t>(records::EntryCategory::G3)];
+}
+
+int64_t HourSums::Leave() const {
+  return hours[static_cast<size_t>(records::EntryCategory::PersonalLeave)] +
+         hours[static_cast<size_t>(records::EntryCategory::SickLeave)];
 }
 
 Text MonthLabel(const MonthTotal& total) {
@@ -171,11 +181,12 @@ Text HoursText(int64_t hours) {
   return values::JoinText(std::to_string(hours), W().hours);
 }
 
-void AppendCategories(Text& out, const HourSums& sums, bool allOfThem) {
+// The categories with hours: "G1 3小时，G2 8小时".
+void AppendCategories(Text& out, const HourSums& sums) {
   bool first = true;
   for (int c = 0; c < records::kCategoryCount; ++c) {
     const int64_t h = sums.hours[static_cast<size_t>(c)];
-    if (!allOfThem && h == 0) continue;
+    if (h == 0) continue;
     if (!first) out += W().comma;
     first = false;
     out += W().categories[static_cast<size_t>(c)];
@@ -185,6 +196,21 @@ void AppendCategories(Text& out, const HourSums& sums, bool allOfThem) {
   if (first) out += HoursText(0);
 }
 
+// A group's total and its categories, every one: "加班20小时（G1 12，G2 8，G3 0）".
+void AppendGroup(Text& out, const Text& title, int64_t total, const HourSums& sums,
+                 std::initializer_list<records::EntryCategory> categories) {
+  out += title;
+  out += HoursText(total);
+  out += W().open;
+  for (records::EntryCategory c : categories) {
+    if (c != *categories.begin()) out += W().comma;
+    out += W().categories[static_cast<size_t>(c)];
+    out += ' ';
+    out += std::to_string(sums.hours[static_cast<size_t>(c)]);
+  }
+  out += W().close;
+}
+
 }  // namespace
 
 Text TotalsText(const Totals& totals, int32_t maxMonthLines) {
@@ -192,14 +218,18 @@ Text TotalsText(const Totals& totals, int32_t maxMonthLines) {
   if (totals.all.entryCount == 0) return w.noEntries;
   Text out = values::JoinText(w.totalOpen, values::NumberToText(totals.all.entryCount),
                               w.entriesColon);
-  AppendCategories(out, totals.all, true);
+  using records::EntryCategory;
+  AppendGroup(out, w.overtime, totals.all.Overtime(), totals.all,
+              {EntryCategory::G1, EntryCategory::G2, EntryCategory::G3});
+  AppendGroup(out, w.leave, totals.all.Leave(), totals.all,
+              {EntryCategory::PersonalLeave, EntryCategory::SickLeave});
   const size_t lines =
       std::min(totals.months.size(), static_cast<size_t>(std::max(maxMonthLines, 0)));
   for (size_t i = 0; i < lines; ++i) {
     out += '\n';
     out += MonthLabel(totals.months[i]);
     out += w.colon;
-    AppendCategories(out, totals.months[i].sums, false);
+    AppendCategories(out, totals.months[i].sums);
   }
   if (lines < totals.months.size()) {
     out += '\n';

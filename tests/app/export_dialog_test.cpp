@@ -120,12 +120,13 @@ TEST_F(ExportDialogTest, AllEntriesFromTheMenuReadBackAsTheHistory) {
   for (size_t r = 1; r < entries.size(); ++r) readBack << AsShown(entries[r]);
   EXPECT_EQ(readBack, history);
 
-  // The month totals end with the sum of all hours and entries.
+  // The month totals end with the sums of overtime, of leave and of entries.
   ASSERT_EQ(book.sheets.count("月合计"), 1u);
   const auto total = testing_workbook::RowsOf(book.sheets.at("月合计")).back();
   EXPECT_EQ(total.at("A").text, "合计");
-  EXPECT_EQ(total.at("H").number, "36");
-  EXPECT_EQ(total.at("I").number, "7");
+  EXPECT_EQ(total.at("F").number, "26");
+  EXPECT_EQ(total.at("I").number, "10");
+  EXPECT_EQ(total.at("J").number, "7");
 }
 
 // From 加班明细 the export takes the shown rows (3月, by hours descending)
@@ -175,6 +176,30 @@ TEST_F(ExportDialogTest, TheHistorysShownRowsInTheirOrderAsCsvOrWorkbook) {
     for (const QString& row : shown) lines << AsCsv(row);
     EXPECT_EQ(bytes, "\xEF\xBB\xBF" + (lines.join("\r\n") + "\r\n").toUtf8());
   }
+}
+
+// After 归档往年记录 the menu's 导出记录 still takes every entry, those moved
+// into the archives included, as 加班明细 shows them and in its order.
+TEST_F(ExportDialogTest, FromTheMenuAfterAnArchiveTheArchivedEntriesToo) {
+  dialogs_.confirmAnswers = {true};
+  Action("菜单归档往年记录")->trigger();
+  ASSERT_TRUE(QFile::exists(directory_.file("加班-2024.edb")));
+  ASSERT_TRUE(QFile::exists(directory_.file("加班-2025.edb")));
+  const QStringList history = HistoryRows();
+  ASSERT_EQ(history.size(), 7);
+
+  const QString file = Exported("归档后.csv");
+  dialogs_.saveAnswers = {app::SaveChoice{file, 1}};
+  dialogs_.onDialog = [&](QDialog& dialog) {
+    EXPECT_EQ(InDialog<QLabel>(dialog, "标签导出条数")->text(),
+              QStringLiteral("将导出7条记录，按记录的先后。"));
+    InDialog<QPushButton>(dialog, "按钮导出")->click();
+  };
+  Action("菜单导出记录")->trigger();
+  EXPECT_EQ(dialogs_.shown.last(), "info 已导出7条记录到：\n" + file);
+  QStringList lines{"日期,星期,类别,小时,记录时间"};
+  for (const QString& row : history) lines << AsCsv(row);
+  EXPECT_EQ(FileBytes(file), "\xEF\xBB\xBF" + (lines.join("\r\n") + "\r\n").toUtf8());
 }
 
 // A file that cannot be written is told with the reason and the dialog

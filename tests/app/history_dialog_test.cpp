@@ -90,7 +90,7 @@ TEST_F(HistoryDialogTest, ShowsEveryEntryWithItsYearAndTheTotalsOfWhatIsShown) {
 
   EXPECT_EQ(seen.rows, kAllRows);
   EXPECT_EQ(seen.totals,
-            "合计 7条：G1 13小时，G2 8小时，G3 5小时，事假旷工 2小时，病假 8小时\n"
+            "合计 7条：加班26小时（G1 13，G2 8，G3 5）；缺勤10小时（事假旷工 2，病假 8）\n"
             "年份未知 1月：G1 4小时\n"
             "年份未知 10月：病假 8小时\n"
             "2024年5月：G3 5小时\n"
@@ -100,11 +100,11 @@ TEST_F(HistoryDialogTest, ShowsEveryEntryWithItsYearAndTheTotalsOfWhatIsShown) {
 
   EXPECT_EQ(of2026, kAllRows.mid(5));
   EXPECT_EQ(totals2026,
-            "合计 2条：G1 0小时，G2 8小时，G3 0小时，事假旷工 2小时，病假 0小时\n"
+            "合计 2条：加班8小时（G1 0，G2 8，G3 0）；缺勤2小时（事假旷工 2，病假 0）\n"
             "2026年3月：G2 8小时，事假旷工 2小时");
   EXPECT_EQ(ofMarch, (QStringList{kAllRows[3], kAllRows[5], kAllRows[6]}));
   EXPECT_EQ(totalsMarch,
-            "合计 3条：G1 6小时，G2 8小时，G3 0小时，事假旷工 2小时，病假 0小时\n"
+            "合计 3条：加班14小时（G1 6，G2 8，G3 0）；缺勤2小时（事假旷工 2，病假 0）\n"
             "2025年3月：G1 6小时\n"
             "2026年3月：G2 8小时，事假旷工 2小时");
   EXPECT_EQ(ofUnknown, kAllRows.mid(0, 2));

@@ -131,7 +131,7 @@ TEST_F(MenuTest, TheWorkCalendarOpensOnThePickedMonth) {
   EXPECT_EQ(dialogs_.shown, QStringList{"dialog 对话框工作日历"});
   // 3月2日, G2 8 hours on a Monday: a working day, paid at 1.5 times by the
   // law; no rate before the results.
-  EXPECT_TRUE(summary.contains(QStringLiteral("G2 8小时"))) << summary.toStdString();
+  EXPECT_TRUE(summary.contains(QStringLiteral("加班8小时（G1 0，G2 8，G3 0）"))) << summary.toStdString();
   EXPECT_TRUE(summary.contains(QStringLiteral("先按“结果输出”得出时薪"))) << summary.toStdString();
 
   QTest::mouseClick(testing_app::Button(*window_, "按钮结果输出"), Qt::LeftButton);

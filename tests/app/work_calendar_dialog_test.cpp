@@ -144,10 +144,10 @@ TEST_F(WorkCalendarDialogTest, FebruaryOf2026WithEntries) {
   // Only the entries of February 2026 whose year is known count.
   EXPECT_EQ(Label(*dialog, "标签工作日历汇总")->text(),
             Q("本月：法定节假日4天，调休休息日2天，调休上班日2天，休息日6天，工作日14天\n"
-              "已记录：G1 5小时，G2 4小时，G3 0小时，事假旷工 0小时，病假 0小时\n"
+              "已记录：加班9小时（G1 5，G2 4，G3 0）；缺勤0小时（事假旷工 0，病假 0）\n"
               "加班按当天：3倍（法定节假日）3小时，2倍（休息日、调休休息日）4小时，"
               "1.5倍（工作日、调休上班日）2小时\n"
-              "加班工资（时薪 20）：3倍 180，2倍 160，1.5倍 60，合计 400\n"
+              "加班工资（时薪 20.00）：3倍 180.00，2倍 160.00，1.5倍 60.00，合计 400.00\n"
               "法定上限：每月加班不超过36小时；本月记录的加班9小时，未超出"));
   QLabel* warnings = Label(*dialog, "标签工作日历提醒");
   EXPECT_FALSE(warnings->isHidden());
@@ -228,13 +228,13 @@ TEST_F(WorkCalendarDialogTest, PreviousAndNextMonth) {
   EXPECT_EQ(Cell(0, 3), Q("1\n十三\n元旦"));
   EXPECT_EQ(Cell(0, 6), Q("4\n十六\n班"));
   EXPECT_TRUE(Label(*dialog, "标签工作日历提醒")->isHidden());
-  EXPECT_TRUE(Label(*dialog, "标签工作日历汇总")->text().contains(Q("已记录：G1 0小时")));
+  EXPECT_TRUE(Label(*dialog, "标签工作日历汇总")->text().contains(Q("已记录：加班0小时（G1 0，")));
 
   Next()->click();
   Next()->click();
   EXPECT_EQ(Title(), Q("2026年3月"));
   EXPECT_EQ(Cell(0, 6), Q("1\n十三\n休"));
-  EXPECT_TRUE(Label(*dialog, "标签工作日历汇总")->text().contains(Q("已记录：G1 6小时")));
+  EXPECT_TRUE(Label(*dialog, "标签工作日历汇总")->text().contains(Q("已记录：加班6小时（G1 6，")));
 
   // From December into January of the next year and back.
   dialog->ShowMonth(2026, 12);
@@ -260,7 +260,8 @@ TEST_F(WorkCalendarDialogTest, AYearKeptApartIsReadWhenItsMonthsAreShown) {
   Previous()->click();
   EXPECT_EQ(Title(), Q("2025年12月"));
   EXPECT_EQ(asked, (std::vector<int32_t>{2026, 2025}));
-  EXPECT_TRUE(Label(*dialog, "标签工作日历汇总")->text().contains(Q("已记录：G1 0小时，G2 5小时")));
+  EXPECT_TRUE(
+      Label(*dialog, "标签工作日历汇总")->text().contains(Q("已记录：加班5小时（G1 0，G2 5，")));
   EXPECT_EQ(Label(*dialog, "标签工作日历提醒")->text(),
             Q("12月31日是工作日，记录的G2 5小时应记为G1"));
   Previous()->click();

@@ -25,7 +25,7 @@ const std::vector<RecordedHours> kFebruary2026 = {
     {values::MakeDate(2026, 2, 17), HourCategory::G1, 3},                // statutory: G3
     {values::MakeDateTime(2026, 2, 18, 20, 0, 0), HourCategory::G3, 8},  // in the evening
     {values::MakeDate(2026, 2, 20), HourCategory::G2, 4},                // bridge day
-    {values::MakeDate(2026, 2, 24), HourCategory::G1, 1.5},              // working day
+    {values::MakeDate(2026, 2, 24), HourCategory::G1, 1},                // working day
     {values::MakeDate(2026, 2, 25), HourCategory::PersonalLeave, 8},
     {values::MakeDate(2026, 2, 28), HourCategory::G2, 2},  // make-up day: G1
     {values::MakeDate(2026, 3, 1), HourCategory::G1, 10},  // another month
@@ -43,30 +43,31 @@ TEST(WorkMonthTest, FebruaryOf2026WithEntries) {
   EXPECT_EQ(m->dayCounts.restDay, 6);
   EXPECT_EQ(m->dayCounts.workday, 14);
 
-  EXPECT_DOUBLE_EQ(m->hours.g1, 6.5);
-  EXPECT_DOUBLE_EQ(m->hours.g2, 6);
-  EXPECT_DOUBLE_EQ(m->hours.g3, 13);
-  EXPECT_DOUBLE_EQ(m->hours.personalLeave, 8);
-  EXPECT_DOUBLE_EQ(m->hours.sickLeave, 0);
+  EXPECT_EQ(m->hours.g1, 6);
+  EXPECT_EQ(m->hours.g2, 6);
+  EXPECT_EQ(m->hours.g3, 13);
+  EXPECT_EQ(m->hours.personalLeave, 8);
+  EXPECT_EQ(m->hours.sickLeave, 0);
   // By the day's kind, not by the category recorded.
-  EXPECT_DOUBLE_EQ(m->overtimeHours.statutory, 11);
-  EXPECT_DOUBLE_EQ(m->overtimeHours.rest, 9);
-  EXPECT_DOUBLE_EQ(m->overtimeHours.working, 5.5);
-  EXPECT_DOUBLE_EQ(m->overtime, 25.5);
+  EXPECT_EQ(m->overtimeHours.statutory, 11);
+  EXPECT_EQ(m->overtimeHours.rest, 9);
+  EXPECT_EQ(m->overtimeHours.working, 5);
+  EXPECT_EQ(m->overtime, 25);
   EXPECT_FALSE(m->overLimit);
   ASSERT_TRUE(m->pay.has_value());
-  EXPECT_DOUBLE_EQ(m->pay->statutory, 990);
-  EXPECT_DOUBLE_EQ(m->pay->rest, 540);
-  EXPECT_DOUBLE_EQ(m->pay->working, 247.5);
-  EXPECT_DOUBLE_EQ(m->pay->Total(), 1777.5);
+  EXPECT_EQ(m->pay->statutory, values::Money{99000});
+  EXPECT_EQ(m->pay->rest, values::Money{54000});
+  EXPECT_EQ(m->pay->working, values::Money{22500});
+  EXPECT_EQ(m->pay->Total(), values::Money{175500});
 
+  // Overtime and leave each with its own total, never added together.
   EXPECT_EQ(U(m->summaryText),
             "本月：法定节假日4天，调休休息日2天，调休上班日2天，休息日6天，工作日14天\n"
-            "已记录：G1 6.5小时，G2 6小时，G3 13小时，事假旷工 8小时，病假 0小时\n"
+            "已记录：加班25小时（G1 6，G2 6，G3 13）；缺勤8小时（事假旷工 8，病假 0）\n"
             "加班按当天：3倍（法定节假日）11小时，2倍（休息日、调休休息日）9小时，"
-            "1.5倍（工作日、调休上班日）5.5小时\n"
-            "加班工资（时薪 30）：3倍 990，2倍 540，1.5倍 247.5，合计 1777.5\n"
-            "法定上限：每月加班不超过36小时；本月记录的加班25.5小时，未超出");
+            "1.5倍（工作日、调休上班日）5小时\n"
+            "加班工资（时薪 30.00）：3倍 990.00，2倍 540.00，1.5倍 225.00，合计 1755.00\n"
+            "法定上限：每月加班不超过36小时；本月记录的加班25小时，未超出");
 
   // One warning per overtime entry in a category that does not fit its day,
   // by day.
@@ -113,9 +114,49 @@ TEST(WorkMonthTest, CellsOfTheGrid) {
   EXPECT_EQ(U(m->days[15].cellText), "16\n廿九\n春节");
   EXPECT_EQ(U(m->days[13].cellText), "14\n廿七\n班");
   EXPECT_EQ(U(m->days[23].cellText), "24\n初八");
-  EXPECT_DOUBLE_EQ(m->days[17].hours.g3, 8);  // 2-18, recorded at 20:00
-  EXPECT_DOUBLE_EQ(m->days[24].hours.personalLeave, 8);
-  EXPECT_DOUBLE_EQ(m->days[0].hours.Overtime(), 0);
+  EXPECT_EQ(m->days[17].hours.g3, 8);  // 2-18, recorded at 20:00
+  EXPECT_EQ(m->days[24].hours.personalLeave, 8);
+  EXPECT_EQ(m->days[0].hours.Overtime(), 0);
+}
+
+// February of a leap year has its 29th, and an entry on it counts there.
+TEST(WorkMonthTest, TheTwentyNinthOfALeapFebruary) {
+  for (const int32_t year : {2024, 2000}) {
+    const std::vector<RecordedHours> entries = {
+        {values::MakeDate(year, 2, 29), HourCategory::G1, 3},
+        {values::MakeDate(year, 2, 28), HourCategory::SickLeave, 8},
+    };
+    const std::optional<WorkMonth> m = SummarizeWorkMonth(year, 2, entries, std::nullopt);
+    ASSERT_TRUE(m.has_value()) << year;
+    ASSERT_EQ(m->days.size(), 29u) << year;
+    EXPECT_EQ(m->days[28].day, 29) << year;
+    EXPECT_EQ(m->days[28].hours.g1, 3) << year;
+    EXPECT_EQ(m->days[27].hours.sickLeave, 8) << year;
+    EXPECT_EQ(m->hours.g1, 3) << year;
+    EXPECT_EQ(m->overtimeHours.Total(), 3) << year;
+  }
+}
+
+// Pay is money to the fen, halves up, each class rounded and the total the
+// sum of the rounded classes: 47 hours at 1.5 × 11.61 are 818.505.
+TEST(WorkMonthTest, PayToTheFen) {
+  std::vector<RecordedHours> entries;
+  for (int32_t day = 2; day <= 5; ++day) {  // Monday to Thursday
+    entries.push_back({values::MakeDate(2026, 3, day), HourCategory::G1, 10});
+  }
+  entries.push_back({values::MakeDate(2026, 3, 6), HourCategory::G1, 7});
+  entries.push_back({values::MakeDate(2026, 3, 7), HourCategory::G2, 2});  // a Saturday
+  const std::optional<WorkMonth> m = SummarizeWorkMonth(2026, 3, entries, 11.61);
+  ASSERT_TRUE(m.has_value());
+  ASSERT_TRUE(m->pay.has_value());
+  EXPECT_EQ(m->pay->working, values::Money{81851});
+  EXPECT_EQ(m->pay->rest, values::Money{4644});
+  EXPECT_EQ(m->pay->Total(), values::Money{86495});
+  const std::string summary = U(m->summaryText);
+  EXPECT_NE(
+      summary.find("\n加班工资（时薪 11.61）：3倍 0.00，2倍 46.44，1.5倍 818.51，合计 864.95\n"),
+      std::string::npos)
+      << summary;
 }
 
 TEST(WorkMonthTest, WithoutARateThePayWaitsForTheResults) {
@@ -127,12 +168,12 @@ TEST(WorkMonthTest, WithoutARateThePayWaitsForTheResults) {
 
 TEST(WorkMonthTest, TheLimitOf36HoursAMonth) {
   struct Case {
-    double hours;
+    int32_t hours;
     bool over;
     const char* line;
   } cases[] = {
       {36, false, "法定上限：每月加班不超过36小时；本月记录的加班36小时，未超出"},
-      {36.5, true, "法定上限：每月加班不超过36小时；本月记录的加班36.5小时，超出0.5小时"},
+      {37, true, "法定上限：每月加班不超过36小时；本月记录的加班37小时，超出1小时"},
   };
   for (const Case& c : cases) {
     // Overtime on two days of different kinds; leave does not count.
@@ -158,7 +199,7 @@ TEST(WorkMonthTest, DaysOfTwoFestivalsCountOnce) {
   EXPECT_EQ(m->dayCounts.holiday, 3);
   EXPECT_EQ(m->dayCounts.bridge, 4);
   EXPECT_EQ(U(m->days[2].word), "中秋节、国庆节");
-  EXPECT_DOUBLE_EQ(m->pay->statutory, 120);
+  EXPECT_EQ(m->pay->statutory, values::Money{12000});
   EXPECT_TRUE(m->warnings.empty());
 }
 

@@ -102,6 +102,26 @@ TEST_F(ExportTest, CsvQuotesAKeyWithCommaOrQuote) {
             "\xEF\xBB\xBF日期,星期,类别,小时,记录时间\r\n\"年份未知 1,\"\"2\",,G3,1,\r\n");
 }
 
+// Quotes only where RFC 4180 asks for them, a field of one such character
+// included.
+TEST(CsvFieldTest, QuotedOnlyWhereNeeded) {
+  struct Case {
+    const char* field;
+    const char* written;
+  } cases[] = {
+      {"", ""},
+      {"年份未知 3月7日", "年份未知 3月7日"},
+      {",", "\",\""},
+      {"\"", "\"\"\"\""},
+      {"\n", "\"\n\""},
+      {"\r", "\"\r\""},
+      {"a,b", "\"a,b\""},
+      {"1,\"2", "\"1,\"\"2\""},
+      {"x", "x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CsvField(c.field), c.written) << c.field;
+}
+
 using testing_workbook::Cell;
 using testing_workbook::Number;
 using testing_workbook::ReadWorkbook;
@@ -150,29 +170,31 @@ TEST_F(ExportTest, WorkbookReadsBackAsTheHistoryWithRealDates) {
   }
   EXPECT_EQ(sheet.size(), entries.size());  // nothing else, no cell of an empty field
 
+  // Overtime and leave totalled apart, each in its own column.
   const std::map<std::string, Cell> totals = {
       {"A1", Text("年")}, {"B1", Text("月")}, {"C1", Text("G1")}, {"D1", Text("G2")},
-      {"E1", Text("G3")}, {"F1", Text("事假旷工")}, {"G1", Text("病假")},
-      {"H1", Text("合计")}, {"I1", Text("条数")},
+      {"E1", Text("G3")}, {"F1", Text("加班合计")}, {"G1", Text("事假旷工")},
+      {"H1", Text("病假")}, {"I1", Text("缺勤合计")}, {"J1", Text("条数")},
       // 年份未知 3月: G1 4
       {"A2", Text("年份未知")}, {"B2", Number("3")}, {"C2", Number("4")}, {"D2", Number("0")},
-      {"E2", Number("0")}, {"F2", Number("0")}, {"G2", Number("0")}, {"H2", Number("4")},
-      {"I2", Number("1")},
+      {"E2", Number("0")}, {"F2", Number("4")}, {"G2", Number("0")}, {"H2", Number("0")},
+      {"I2", Number("0")}, {"J2", Number("1")},
       // 年份未知 12月: 病假 8
       {"A3", Text("年份未知")}, {"B3", Number("12")}, {"C3", Number("0")}, {"D3", Number("0")},
-      {"E3", Number("0")}, {"F3", Number("0")}, {"G3", Number("8")}, {"H3", Number("8")},
-      {"I3", Number("1")},
+      {"E3", Number("0")}, {"F3", Number("0")}, {"G3", Number("0")}, {"H3", Number("8")},
+      {"I3", Number("8")}, {"J3", Number("1")},
       {"A4", Number("2025")}, {"B4", Number("12")}, {"C4", Number("3")}, {"D4", Number("8")},
-      {"E4", Number("0")}, {"F4", Number("0")}, {"G4", Number("0")}, {"H4", Number("11")},
-      {"I4", Number("2")},
+      {"E4", Number("0")}, {"F4", Number("11")}, {"G4", Number("0")}, {"H4", Number("0")},
+      {"I4", Number("0")}, {"J4", Number("2")},
       {"A5", Number("2026")}, {"B5", Number("3")}, {"C5", Number("2")}, {"D5", Number("8")},
-      {"E5", Number("0")}, {"F5", Number("0")}, {"G5", Number("0")}, {"H5", Number("10")},
-      {"I5", Number("2")},
+      {"E5", Number("0")}, {"F5", Number("10")}, {"G5", Number("0")}, {"H5", Number("0")},
+      {"I5", Number("0")}, {"J5", Number("2")},
       {"A6", Number("2026")}, {"B6", Number("4")}, {"C6", Number("0")}, {"D6", Number("0")},
-      {"E6", Number("0")}, {"F6", Number("4")}, {"G6", Number("0")}, {"H6", Number("4")},
-      {"I6", Number("1")},
+      {"E6", Number("0")}, {"F6", Number("0")}, {"G6", Number("4")}, {"H6", Number("0")},
+      {"I6", Number("4")}, {"J6", Number("1")},
       {"A7", Text("合计")}, {"C7", Number("9")}, {"D7", Number("16")}, {"E7", Number("0")},
-      {"F7", Number("4")}, {"G7", Number("8")}, {"H7", Number("37")}, {"I7", Number("7")},
+      {"F7", Number("25")}, {"G7", Number("4")}, {"H7", Number("8")}, {"I7", Number("12")},
+      {"J7", Number("7")},
   };
   EXPECT_EQ(book.sheets.at("月合计"), totals);
   EXPECT_EQ(book.frozenTopLeft.at("加班明细"), "A2");
@@ -191,19 +213,26 @@ TEST_F(ExportTest, WorkbookOfFilteredRowsAndOfNone) {
   EXPECT_EQ(sheet.at("A4").text, "年份未知 3月7日");
   EXPECT_FALSE(sheet.count("A5"));
   EXPECT_EQ(book.sheets.at("月合计").at("A4").text, "合计");
-  EXPECT_EQ(book.sheets.at("月合计").at("H4").number, "14");
+  EXPECT_EQ(book.sheets.at("月合计").at("F4").number, "14");
+  EXPECT_EQ(book.sheets.at("月合计").at("I4").number, "0");
 
   // No rows: the headers and a zero total.
   ASSERT_TRUE(WriteWorkbook(file, history_, {}).ok());
   book = ReadWorkbook(file);
   EXPECT_EQ(book.sheets.at("加班明细").size(), 5u);
   EXPECT_EQ(book.sheets.at("月合计").at("A2").text, "合计");
-  EXPECT_EQ(book.sheets.at("月合计").at("I2").number, "0");
+  EXPECT_EQ(book.sheets.at("月合计").at("J2").number, "0");
 }
 
-TEST_F(ExportTest, DaysBefore1900AreTextInTheWorkbook) {
+// Days before 1900 are text; the first days of 1900 have the numbers of the
+// workbook's 1900 date system, which counts a 29 February 1900: 1 for
+// 1900-01-01, 59 for 02-28, 61 for 03-01.
+TEST_F(ExportTest, DaysAroundTheStartOf1900InTheWorkbook) {
   std::vector<EntryFile> files(1);
-  files[0].entries = {Dated(1899, 12, 31, EntryCategory::G1, 1, At(1899, 12, 31, 8, 0))};
+  files[0].entries = {Dated(1899, 12, 31, EntryCategory::G1, 1, At(1899, 12, 31, 8, 0)),
+                      Dated(1900, 1, 1, EntryCategory::G1, 1, At(1900, 1, 1, 12, 0)),
+                      Dated(1900, 2, 28, EntryCategory::G1, 1, At(1900, 2, 28, 6, 0)),
+                      Dated(1900, 3, 1, EntryCategory::G1, 1, At(1900, 3, 1, 18, 0))};
   const History h(std::move(files));
   const fs::path file = dir_ / "old.xlsx";
   ASSERT_TRUE(WriteWorkbook(file, h, h.Shown(Filter{})).ok());
@@ -211,6 +240,14 @@ TEST_F(ExportTest, DaysBefore1900AreTextInTheWorkbook) {
   const auto& sheet = book.sheets.at("加班明细");
   EXPECT_EQ(sheet.at("A2").text, "1899年12月31日");
   EXPECT_EQ(sheet.at("E2").text, "1899-12-31 08:00");
+  const std::string date = "yyyy-mm-dd";
+  const std::string moment = "yyyy-mm-dd hh:mm";
+  EXPECT_EQ(sheet.at("A3"), Number("1", date));
+  EXPECT_EQ(sheet.at("E3"), Number("1.5", moment));
+  EXPECT_EQ(sheet.at("A4"), Number("59", date));
+  EXPECT_EQ(sheet.at("E4"), Number("59.25", moment));
+  EXPECT_EQ(sheet.at("A5"), Number("61", date));
+  EXPECT_EQ(sheet.at("E5"), Number("61.75", moment));
 }
 
 // ---- Names and failures -----------------------------------------------------

@@ -2,6 +2,7 @@
 // the order by each column and the totals of what is shown.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -97,11 +98,20 @@ TEST(HistoryFilterTest, YearAndMonth) {
         << c.month;
   }
   // Each year choice filters to its own rows.
+  const std::map<std::string, std::vector<int32_t>> byChoice = {
+      {"全部", {0, 1, 2, 3, 4, 5, 6}},
+      {"2025年", {0, 1}},
+      {"2026年", {4, 5, 6}},
+      {"年份未知", {2, 3}},
+  };
+  std::vector<std::string> labels;
   for (const YearChoice& choice : h.YearChoices()) {
-    for (int32_t i : h.Shown(Filter{choice.filter, 0})) {
-      EXPECT_TRUE((Filter{choice.filter, 0}.Matches(h.RowAt(i))));
-    }
+    const std::string label = Utf8(choice.label);
+    labels.push_back(label);
+    ASSERT_TRUE(byChoice.count(label)) << label;
+    EXPECT_EQ(h.Shown(Filter{choice.filter, 0}), byChoice.at(label)) << label;
   }
+  EXPECT_EQ(labels.size(), byChoice.size());
 }
 
 TEST(HistorySortTest, EveryColumnBothWaysWithTiesInFileOrder) {
@@ -122,6 +132,43 @@ TEST(HistorySortTest, EveryColumnBothWaysWithTiesInFileOrder) {
       {Column::Hours, false, {5, 0, 2, 6, 1, 3, 4}},
       {Column::Hours, true, {1, 3, 4, 2, 6, 0, 5}},
       {Column::RecordedAt, false, {2, 3, 0, 1, 4, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int32_t> shown = AllRows(h);
+    h.Sort(shown, c.column, c.descending);
+    EXPECT_EQ(shown, c.order) << "column " << static_cast<int>(c.column) << ", descending "
+                              << c.descending;
+  }
+}
+
+// Long runs of equal keys, where a sort that is not stable would reorder
+// them: each stays in file order, ascending and descending.
+TEST(HistorySortTest, LongRunsOfEqualKeysKeepFileOrder) {
+  constexpr int32_t kRows = 60;
+  std::vector<EntryFile> files(1);
+  for (int32_t i = 0; i < kRows; ++i) {
+    // Every third a G2, the others G1; all 8 hours on one day.
+    files[0].entries.push_back(
+        Dated(2026, 3, 2, i % 3 == 0 ? EntryCategory::G2 : EntryCategory::G1, 8, std::nullopt));
+  }
+  const History h(std::move(files));
+  std::vector<int32_t> fileOrder, g1, g2;
+  for (int32_t i = 0; i < kRows; ++i) {
+    fileOrder.push_back(i);
+    (i % 3 == 0 ? g2 : g1).push_back(i);
+  }
+  std::vector<int32_t> g1First = g1, g2First = g2;
+  g1First.insert(g1First.end(), g2.begin(), g2.end());
+  g2First.insert(g2First.end(), g1.begin(), g1.end());
+  struct Case {
+    Column column;
+    bool descending;
+    const std::vector<int32_t>& order;
+  };
+  const Case cases[] = {
+      {Column::Category, false, g1First}, {Column::Category, true, g2First},
+      {Column::Hours, false, fileOrder},  {Column::Hours, true, fileOrder},
+      {Column::Date, true, fileOrder},    {Column::RecordedAt, false, fileOrder},
   };
   for (const Case& c : cases) {
     std::vector<int32_t> shown = AllRows(h);
@@ -168,7 +215,9 @@ TEST(HistoryTotalsTest, ByRealYearAndMonthWhateverTheOrder) {
   const Totals inFileOrder = h.TotalsOf(shown);
   EXPECT_EQ(inFileOrder.months, months);
   EXPECT_EQ(inFileOrder.all, sums({9, 16, 0, 4, 8}, 7));
-  EXPECT_EQ(inFileOrder.all.Total(), 37);
+  // Overtime and leave apart: 9 + 16 + 0 and 4 + 8.
+  EXPECT_EQ(inFileOrder.all.Overtime(), 25);
+  EXPECT_EQ(inFileOrder.all.Leave(), 12);
 
   // Sorted by hours, the months interleave; the totals stay the same.
   h.Sort(shown, Column::Hours, true);
@@ -184,14 +233,14 @@ TEST(HistoryTotalsTest, TextUnderTheTable) {
   const History h = FixtureHistory();
   const Totals totals = h.TotalsOf(AllRows(h));
   EXPECT_EQ(Utf8(TotalsText(totals)),
-            "合计 7条：G1 9小时，G2 16小时，G3 0小时，事假旷工 4小时，病假 8小时\n"
+            "合计 7条：加班25小时（G1 9，G2 16，G3 0）；缺勤12小时（事假旷工 4，病假 8）\n"
             "年份未知 3月：G1 4小时\n"
             "年份未知 12月：病假 8小时\n"
             "2025年12月：G1 3小时，G2 8小时\n"
             "2026年3月：G1 2小时，G2 8小时\n"
             "2026年4月：事假旷工 4小时");
   EXPECT_EQ(Utf8(TotalsText(totals, 2)),
-            "合计 7条：G1 9小时，G2 16小时，G3 0小时，事假旷工 4小时，病假 8小时\n"
+            "合计 7条：加班25小时（G1 9，G2 16，G3 0）；缺勤12小时（事假旷工 4，病假 8）\n"
             "年份未知 3月：G1 4小时\n"
             "年份未知 12月：病假 8小时\n"
             "……另有3个月");

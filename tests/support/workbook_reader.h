@@ -17,10 +17,11 @@
 
 namespace testing_workbook {
 
-// One part of a zip file, by the unzip program.
+// One part of a zip file, by the unzip program; empty where there is none
+// (a workbook of inline strings has no shared strings).
 inline std::string UnzipPart(const std::filesystem::path& zip, const std::string& part) {
   const std::string command =
-      std::string(UNZIP_PROGRAM) + " -p '" + zip.string() + "' '" + part + "'";
+      std::string(UNZIP_PROGRAM) + " -p '" + zip.string() + "' '" + part + "' 2>/dev/null";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
   std::string out;
   if (!pipe) return out;
@@ -58,6 +59,7 @@ class XmlPart {
 
   std::vector<xmlNodePtr> Nodes(const char* path, xmlNodePtr node = nullptr) const {
     std::vector<xmlNodePtr> nodes;
+    if (!ok()) return nodes;  // a part that is missing or not XML holds nothing
     context_->node = node ? node : xmlDocGetRootElement(doc_.get());
     xmlXPathObjectPtr result = xmlXPathEvalExpression(BAD_CAST path, context_.get());
     if (result && result->nodesetval) {

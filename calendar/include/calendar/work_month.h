@@ -9,6 +9,11 @@
 // disagrees with the day's kind (G1 on a statutory holiday, say), the month
 // carries a warning. The law limits overtime to 36 hours a month (第四十一条).
 //
+// Hours are whole, as the record file keeps them. Pay is money to the fen
+// (values/money.h): each class's pay rounded once, the total the sum of the
+// rounded classes. Overtime (G1, G2, G3) and leave (事假旷工, 病假) are
+// totalled apart; no figure adds the one to the other.
+//
 // All texts are GBK.
 #pragma once
 
@@ -19,6 +24,7 @@
 
 #include "calendar/work_calendar.h"
 #include "values/dates.h"
+#include "values/money.h"
 #include "values/text.h"
 
 namespace calendar {
@@ -39,34 +45,40 @@ enum class OvertimeClass : uint8_t {
 };
 
 [[nodiscard]] OvertimeClass OvertimeClassOf(DayKind kind);
-// 1.5, 2 or 3.
-[[nodiscard]] double PayFactor(OvertimeClass overtimeClass);
+// The factor of the hourly rate as a fraction: 3/2, 2/1 or 3/1.
+struct PayFactor {
+  int64_t numerator = 1;
+  int64_t denominator = 1;
+};
+[[nodiscard]] PayFactor PayFactorOf(OvertimeClass overtimeClass);
 // The overtime category that fits a day of that kind: G1 on working and
 // make-up days, G2 on rest and bridge days, G3 on statutory holidays.
 [[nodiscard]] HourCategory OvertimeCategoryFor(DayKind kind);
 
 // The legal limit of overtime in a month, in hours.
-inline constexpr double kMonthlyOvertimeLimit = 36;
+inline constexpr int32_t kMonthlyOvertimeLimit = 36;
 
 // One recorded entry whose date is known.
 struct RecordedHours {
   values::DateTime date;  // only the day counts
   HourCategory category;
-  double hours;
+  int32_t hours;
 };
 
 // Hours by category.
 struct CategoryHours {
-  double g1 = 0;
-  double g2 = 0;
-  double g3 = 0;
-  double personalLeave = 0;
-  double sickLeave = 0;
+  int32_t g1 = 0;
+  int32_t g2 = 0;
+  int32_t g3 = 0;
+  int32_t personalLeave = 0;
+  int32_t sickLeave = 0;
 
-  [[nodiscard]] double Of(HourCategory category) const;
-  [[nodiscard]] double& Of(HourCategory category);
+  [[nodiscard]] int32_t Of(HourCategory category) const;
+  [[nodiscard]] int32_t& Of(HourCategory category);
   // G1 + G2 + G3.
-  [[nodiscard]] double Overtime() const { return g1 + g2 + g3; }
+  [[nodiscard]] int32_t Overtime() const { return g1 + g2 + g3; }
+  // 事假旷工 + 病假.
+  [[nodiscard]] int32_t Leave() const { return personalLeave + sickLeave; }
 };
 
 // Days by kind.
@@ -81,16 +93,32 @@ struct DayKindCounts {
   [[nodiscard]] int32_t& Of(DayKind kind);
 };
 
-// An amount (hours or pay) for each overtime class.
+// An amount (hours, or pay to the fen) for each overtime class.
+template <typename Amount>
 struct ClassAmounts {
-  double working = 0;    // 1.5x
-  double rest = 0;       // 2x
-  double statutory = 0;  // 3x
+  Amount working{};    // 1.5x
+  Amount rest{};       // 2x
+  Amount statutory{};  // 3x
 
-  [[nodiscard]] double Of(OvertimeClass overtimeClass) const;
-  [[nodiscard]] double& Of(OvertimeClass overtimeClass);
-  [[nodiscard]] double Total() const { return working + rest + statutory; }
+  [[nodiscard]] Amount Of(OvertimeClass overtimeClass) const {
+    return const_cast<ClassAmounts*>(this)->Of(overtimeClass);
+  }
+  [[nodiscard]] Amount& Of(OvertimeClass overtimeClass) {
+    switch (overtimeClass) {
+      case OvertimeClass::Rest:
+        return rest;
+      case OvertimeClass::Statutory:
+        return statutory;
+      case OvertimeClass::Working:
+        break;
+    }
+    return working;
+  }
+  // For pay, the sum of the classes as rounded.
+  [[nodiscard]] Amount Total() const { return working + rest + statutory; }
 };
+using ClassHours = ClassAmounts<int32_t>;
+using ClassPay = ClassAmounts<values::Money>;
 
 // One day of the month, as a cell of the grid shows it.
 struct WorkMonthDay {
@@ -127,24 +155,27 @@ struct WorkMonth {
   bool arrangementPublished = false;
   std::vector<WorkMonthDay> days;  // day 1 first
   DayKindCounts dayCounts;
-  CategoryHours hours;         // recorded in the month
-  ClassAmounts overtimeHours;  // the G1, G2 and G3 hours by the class of their day
-  double overtime = 0;         // hours.Overtime(), to compare with the limit
-  bool overLimit = false;      // overtime > kMonthlyOvertimeLimit
-  std::optional<double> hourlyRate;
-  std::optional<ClassAmounts> pay;        // with a rate: rate × hours × factor for each class
+  CategoryHours hours;       // recorded in the month
+  ClassHours overtimeHours;  // the G1, G2 and G3 hours by the class of their day
+  int32_t overtime = 0;      // hours.Overtime(), to compare with the limit
+  bool overLimit = false;    // overtime > kMonthlyOvertimeLimit
+  std::optional<values::Money> hourlyRate;
+  // With a rate: rate × hours × factor for each class, rounded to the fen.
+  std::optional<ClassPay> pay;
   std::vector<CategoryWarning> warnings;  // by day; within a day in the order given
   // The summary beneath the grid, lines separated by "\n": the day counts, the
-  // recorded hours, the overtime by class, the pay (or how to get a rate), the
-  // limit, and for a year without a published arrangement a note saying so.
+  // recorded hours (overtime and leave each with its own total), the overtime
+  // by class, the pay to the fen (or how to get a rate), the limit, and for a
+  // year without a published arrangement a note saying so.
   values::Text summaryText;
   // The warnings' lines separated by "\n"; empty without warnings.
   values::Text warningText;
 };
 
 // The month `month` of `year` with the entries that fall in it (others are
-// ignored) and, when results have been shown, the hourly rate. std::nullopt for
-// a month outside 2000-01 to 2048-12.
+// ignored) and, when results have been shown, the hourly rate (rounded to two
+// places, as the pay gives it; one that is not a finite amount counts as none).
+// std::nullopt for a month outside 2000-01 to 2048-12.
 [[nodiscard]] std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
                                                           std::span<const RecordedHours> entries,
                                                           std::optional<double> hourlyRate);

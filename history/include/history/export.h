@@ -6,7 +6,9 @@
 //   - hours are numbers, the recording moment a date and time (empty when
 //     unknown).
 // The workbook's second sheet "月合计" holds the month totals of the same rows
-// (TotalsOf), with a last line "合计".
+// (TotalsOf), with a last line "合计"; overtime and leave each have their own
+// total column, and none adds the one to the other. The CSV holds the rows
+// only, no total, so that every line of it is an entry.
 //
 // A file is written whole beside its final name and then renamed over it, so
 // that a failure leaves no half file and any earlier file of that name as it
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "history/history.h"
 #include "values/dates.h"
@@ -49,6 +52,10 @@ struct [[nodiscard]] ExportResult {
 // Why an export failed, for a message box (GBK); empty for None.
 Text ExportFailureText(ExportFailure failure);
 
+// One CSV field as RFC 4180 writes it: as it is, or within quotes (inner
+// quotes doubled) where it holds a comma, a quote or a line break.
+std::string CsvField(std::string_view field);
+
 // The CSV bytes: UTF-8 with a byte order mark, the header
 // "日期,星期,类别,小时,记录时间", one line per row, CRLF after every line,
 // fields quoted as RFC 4180 asks (only where they hold a comma, a quote or a
@@ -62,9 +69,12 @@ ExportResult WriteCsv(const std::filesystem::path& file, const History& history,
 
 // Writes an .xlsx workbook (libxlsxwriter) to `file`: sheet "加班明细" with
 // the rows (dates formatted yyyy-mm-dd, recording moments yyyy-mm-dd hh:mm,
-// days before 1900 as text), sheet "月合计" with the columns 年, 月, G1, G2,
-// G3, 事假旷工, 病假, 合计, 条数 (年 "年份未知" for the unknown year). Both
-// sheets have a bold, frozen header row and an autofilter.
+// as numbered by the workbook's 1900 date system; days before 1900 as text),
+// sheet "月合计" with the columns 年, 月, G1, G2, G3, 加班合计, 事假旷工, 病假,
+// 缺勤合计, 条数 (年 "年份未知" for the unknown year). Both sheets have a bold,
+// frozen header row and an autofilter. Memory stays flat whatever the number
+// of rows: they pass through temporary files in the export's folder, which
+// vanish with the process.
 ExportResult WriteWorkbook(const std::filesystem::path& file, const History& history,
                            std::span<const int32_t> shown);
 

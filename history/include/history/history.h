@@ -93,11 +93,15 @@ struct MonthChoice {
 // "全部", then "1月" to "12月".
 std::vector<MonthChoice> MonthChoices();
 
-// The hours of a set of entries per category, and their count.
+// The hours of a set of entries per category, and their count. Overtime and
+// leave are totalled apart: nothing adds the hours of the one to the other.
 struct HourSums {
   std::array<int64_t, records::kCategoryCount> hours{};  // in category order
   int32_t entryCount = 0;
-  int64_t Total() const;
+  // G1 + G2 + G3.
+  int64_t Overtime() const;
+  // 事假旷工 + 病假.
+  int64_t Leave() const;
   bool operator==(const HourSums&) const = default;
 };
 
@@ -120,9 +124,10 @@ struct Totals {
 // "2026年3月", "年份未知 3月", or "年份未知" for keys without a month.
 Text MonthLabel(const MonthTotal& total);
 
-// The totals as the line under the table shows them: the whole first, then
-// one line per month, e.g.
-//   合计 5条：G1 12小时，G2 8小时，G3 0小时，事假旷工 2小时，病假 0小时
+// The totals as the line under the table shows them: the whole first, its
+// overtime and its leave each with its own total, then one line per month,
+// e.g.
+//   合计 5条：加班20小时（G1 12，G2 8，G3 0）；缺勤2小时（事假旷工 2，病假 0）
 //   年份未知 3月：G1 4小时
 //   2025年12月：G1 3小时，G2 8小时
 //   2026年3月：G1 5小时，事假旷工 2小时

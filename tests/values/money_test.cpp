@@ -1,0 +1,92 @@
+// Money in whole fen: the rate taken over from the pay, pay rounded to the
+// fen, and its display.
+#include "values/money.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "values/numbers.h"
+
+namespace {
+
+using values::Money;
+using values::MoneyOfTwoPlaces;
+using values::MoneyText;
+using values::RoundToFen;
+
+TEST(MoneyTest, TwoPlaceAmountsBecomeFenExactly) {
+  struct Case {
+    double amount;
+    int64_t fen;
+  } cases[] = {
+      {11.61, 1161},
+      {0.29, 29},  // 0.29 × 100 is 28.999999999999996 in binary
+      {1.15, 115},
+      {4.35, 435},  // 434.99999999999994
+      {10.46, 1046},
+      {0, 0},
+      {-3.05, -305},
+      {123456789.01, 12345678901},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MoneyOfTwoPlaces(c.amount), Money{c.fen}) << c.amount;
+  }
+  // Every two-place rate the pay can give, from its own rounding.
+  for (int64_t fen = 0; fen <= 100000; ++fen) {
+    const double rate = values::RoundToPlaces(static_cast<double>(fen) / 100, 2);
+    ASSERT_EQ(MoneyOfTwoPlaces(rate), Money{fen}) << fen;
+  }
+  EXPECT_EQ(MoneyOfTwoPlaces(std::numeric_limits<double>::infinity()), std::nullopt);
+  EXPECT_EQ(MoneyOfTwoPlaces(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
+  EXPECT_EQ(MoneyOfTwoPlaces(1e14), std::nullopt);
+}
+
+TEST(MoneyTest, ProductsRoundToTheFenHalvesAwayFromZero) {
+  struct Case {
+    int64_t count;
+    int64_t priceFen;
+    int64_t numerator, denominator;
+    int64_t fen;
+  } cases[] = {
+      {47, 1161, 3, 2, 81851},   // 818.505 -> 818.51
+      {1, 1161, 3, 2, 1742},     // 17.415 -> 17.42
+      {2, 1161, 3, 2, 3483},     // 34.83 exactly
+      {1, 1, 3, 2, 2},           // 0.015 -> 0.02
+      {1, 1, 1, 2, 1},           // half a fen -> 0.01
+      {1, 1, 1, 3, 0},           // a third of a fen -> 0
+      {2, 1, 1, 3, 1},           // two thirds -> 0.01
+      {-47, 1161, 3, 2, -81851}, // away from zero below it too
+      {1, -1, 1, 2, -1},
+      {8, 100, 7, 10, 560},      // sick leave: 0.7 a hour
+      {10, 1161, 3, 1, 34830},   // a whole factor
+      {0, 1161, 3, 2, 0},
+      {4, 1161, 1, 1, 4644},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RoundToFen(c.count, Money{c.priceFen}, c.numerator, c.denominator), Money{c.fen})
+        << c.count << " × " << c.priceFen << " × " << c.numerator << "/" << c.denominator;
+  }
+  // Beyond the range of Money: the nearest end.
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  EXPECT_EQ(RoundToFen(kMax, Money{kMax}, 3, 2), Money{kMax});
+  EXPECT_EQ(RoundToFen(kMax, Money{kMax}, -3, 2), Money{kMin});
+  EXPECT_EQ(RoundToFen(kMax, Money{2}, 1, 1), Money{kMax});
+}
+
+TEST(MoneyTest, TextHasAlwaysTwoPlaces) {
+  struct Case {
+    int64_t fen;
+    const char* text;
+  } cases[] = {
+      {81851, "818.51"}, {0, "0.00"},        {5, "0.05"},       {-5, "-0.05"},
+      {100, "1.00"},     {-12345, "-123.45"}, {99, "0.99"},
+      {std::numeric_limits<int64_t>::min(), "-92233720368547758.08"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MoneyText(Money{c.fen}), c.text) << c.fen;
+}
+
+}  // namespace
