@@ -78,12 +78,12 @@ std::optional<int> ParseMonth(std::string_view text) {
 }
 
 Fen ParseAmount(std::string_view text, const std::string& where) {
-  const payroll::ParsedAmount parsed = payroll::ParseYuan(text);
+  const values::ParsedAmount parsed = values::ParseYuan(text);
   if (!parsed) {
     throw BadInput{where + ": " + std::string(payroll::AmountErrorText(parsed.error)) + ": \"" +
                    std::string(text) + "\""};
   }
-  return parsed.fen;
+  return parsed.amount.fen;
 }
 
 Options ParseOptions(int argc, char** argv) {
