@@ -1,17 +1,22 @@
 // The developer tools print the whole calendar; a few lines of each, and the
 // number of lines, are checked here.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::vector<std::string> RunTool(const char* path) {
+std::vector<std::string> RunTool(const std::string& command) {
   std::vector<std::string> lines;
-  FILE* pipe = popen(path, "r");
+  FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return lines;
   std::string line;
   for (int c; (c = std::fgetc(pipe)) != EOF;) {
@@ -71,6 +76,118 @@ TEST(ToolsTest, WorkCalendar) {
   EXPECT_EQ(map.at("2026-02-21"), "restday\t");
   EXPECT_EQ(map.at("2009-10-03"), "holiday\t中秋节、国庆节");
   EXPECT_EQ(map.at("2024-02-09"), "workday\t");
+}
+
+// The same days under a schedule: 2026's 春节 and 国庆节 with their bridge and
+// make-up days. Under 5x8 the output is the calendar's, byte for byte.
+TEST(ToolsTest, WorkCalendarUnderASchedule) {
+  const std::vector<std::string> plain = RunTool(WORK_CALENDAR);
+  EXPECT_EQ(RunTool(std::string(WORK_CALENDAR) + " --schedule 5x8"), plain);
+  EXPECT_EQ(RunTool(std::string(WORK_CALENDAR) + " --schedule=5x8"), plain);
+  const struct {
+    const char* schedule;
+    std::map<std::string, std::string> days;
+  } cases[] = {
+      {"6x8",
+       {{"2026-02-14", "workday\t"},
+        {"2026-02-15", "restday\t"},
+        {"2026-02-16", "holiday\t春节"},
+        {"2026-02-20", "workday\t"},
+        {"2026-09-20", "restday\t"},
+        {"2026-10-04", "restday\t"},
+        {"2026-10-05", "workday\t"}}},
+      // The week of 2026-02-02 works six days, that of 2-9 five.
+      {"big-small:2026-02-04",
+       {{"2026-02-07", "workday\t"},
+        {"2026-02-08", "restday\t"},
+        {"2026-02-14", "restday\t"},
+        {"2026-02-17", "holiday\t春节"},
+        {"2026-02-21", "workday\t"},
+        {"2026-02-28", "restday\t"}}},
+      {"cycle:4-2:2026-02-01",
+       {{"2026-02-04", "workday\t"},
+        {"2026-02-05", "restday\t"},
+        {"2026-02-06", "restday\t"},
+        {"2026-02-07", "workday\t"},
+        {"2026-02-18", "holiday\t春节"},
+        {"2026-01-31", "restday\t"},
+        {"2000-01-01", "holiday\t元旦"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.schedule);
+    const std::vector<std::string> lines =
+        RunTool(std::string(WORK_CALENDAR) + " --schedule " + c.schedule);
+    ASSERT_EQ(lines.size(), 17898u);
+    const auto map = ByKey(lines);
+    for (const auto& [day, expected] : c.days) EXPECT_EQ(map.at(day), expected) << day;
+    for (const auto& [day, kind] : map) {
+      EXPECT_EQ(kind.find("bridge"), std::string::npos) << day;
+      EXPECT_EQ(kind.find("makeup"), std::string::npos) << day;
+    }
+  }
+}
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs a shell command with its output and errors in files of their own.
+ToolRun RunShell(const std::string& command) {
+  char dir[] = "/tmp/work-calendar-test-XXXXXX";
+  if (!mkdtemp(dir)) return {};
+  const std::string out = std::string(dir) + "/out", err = std::string(dir) + "/err";
+  ToolRun run;
+  const int status = std::system((command + " >" + out + " 2>" + err).c_str());
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadAll(out);
+  run.err = ReadAll(err);
+  std::remove(out.c_str());
+  std::remove(err.c_str());
+  rmdir(dir);
+  return run;
+}
+
+TEST(ToolsTest, WorkCalendarRefusesAMalformedSchedule) {
+  const struct {
+    const char* arguments;
+    const char* message;  // a part of the error line
+  } cases[] = {
+      {"--schedule 7x8", "unknown schedule \"7x8\""},
+      {"--schedule ''", "unknown schedule \"\""},
+      {"--schedule cycle:0-0", "not cycle:N-M:YYYY-MM-DD"},
+      {"--schedule cycle:0-0:2026-01-01", "1 to 99 each"},
+      {"--schedule cycle:4-0:2026-01-01", "1 to 99 each"},
+      {"--schedule cycle:100-2:2026-01-01", "1 to 99"},
+      {"--schedule cycle:4-2", "not cycle:N-M:YYYY-MM-DD"},
+      {"--schedule cycle:a-2:2026-01-01", "1 to 99"},
+      {"--schedule cycle:4-2:2026-02-29", "not a date YYYY-MM-DD: \"2026-02-29\""},
+      {"--schedule big-small:2026-13-01", "not a date"},
+      {"--schedule big-small:2026-2-3", "not a date"},
+      {"--schedule big-small:", "not a date"},
+      {"--schedule", "--schedule needs a value"},
+      {"--schedule 5x8 --schedule 6x8", "--schedule given twice"},
+      {"--schedules 5x8", "unknown option: --schedules"},
+      {"5x8", "unexpected argument: 5x8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ToolRun run = RunShell(std::string(WORK_CALENDAR) + " " + c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_EQ(run.err.rfind("work-calendar: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace
