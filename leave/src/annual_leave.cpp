@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "rounding.h"
+#include "values/money.h"
 #include "values/dates.h"
 
 namespace leave {
@@ -95,8 +95,9 @@ std::string_view AnnualLeaveErrorText(AnnualLeaveError error) {
 payroll::Fen UnusedLeavePay(payroll::Fen monthlyWage, int32_t days) {
   // wage × days × 200 % ÷ 21.75 = wage × days × 200 ÷ 2175: the hundredths of
   // the percentage and of the days cancel.
-  const __int128 numerator = static_cast<__int128>(monthlyWage) * days * kUnusedPayPercent;
-  return RoundToFenHalfUp(numerator, kPaidDaysPerMonthHundredths);
+  return values::RoundToFen(days, values::Money{monthlyWage}, kUnusedPayPercent,
+                            kPaidDaysPerMonthHundredths)
+      .fen;
 }
 
 AnnualLeaveResult ComputeAnnualLeave(const AnnualLeaveInput& input) {

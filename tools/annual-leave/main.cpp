@@ -109,12 +109,12 @@ Options ParseOptions(int argc, char** argv) {
       o.taken = Number(text);
     } else if (arg == "--monthly-wage") {
       const std::string text = value(o.wage.has_value());
-      const payroll::ParsedAmount parsed = payroll::ParseYuan(text);
+      const values::ParsedAmount parsed = values::ParseYuan(text);
       if (!parsed) {
-        throw BadInput{"--monthly-wage: " + std::string(payroll::AmountErrorText(parsed.error)) +
+        throw BadInput{"--monthly-wage: " + std::string(values::AmountErrorText(parsed.error)) +
                        ": \"" + text + "\""};
       }
-      o.wage = parsed.fen;
+      o.wage = parsed.amount.fen;
     } else if (arg.rfind("-", 0) == 0) {
       throw BadInput{"unknown option: " + std::string(argv[i])};
     } else {
