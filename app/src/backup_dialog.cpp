@@ -55,9 +55,10 @@ QString WhyNot(records::OpenOutcome outcome) {
       return QStringLiteral("已损坏");
     case records::OpenOutcome::Refused:
       return QStringLiteral("无法打开");
+    case records::OpenOutcome::KeyNotKnown:
+      return QStringLiteral("的加密设置要求比当前记录文件更多的时间和内存");
     case records::OpenOutcome::Opened:
     case records::OpenOutcome::WrongPassword:
-    case records::OpenOutcome::KeyNotKnown:
       break;
   }
   return QStringLiteral("无法用当前密码打开");

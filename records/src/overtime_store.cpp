@@ -302,7 +302,8 @@ struct OvertimeStore::State {
     }
     const format::Protection& p = envelope->protection;
     std::shared_ptr<const DerivedKey> key = keys.Find(p.salt, p.cost, password);
-    if (key == nullptr && use == KeyUse::KnownOnly) {
+    if (key == nullptr &&
+        (use == KeyUse::KnownOnly || (use == KeyUse::WithinKnownCost && !keys.Covers(p.cost)))) {
       opened.outcome = OpenOutcome::KeyNotKnown;
       return opened;
     }
@@ -658,10 +659,10 @@ void OvertimeStore::TrimBackups(std::string_view name) {
 }
 
 StoreResult OvertimeStore::RestoreFrom(std::string_view name, std::string_view source,
-                                       std::string_view password, Replaced replaced) {
+                                       std::string_view password, Replaced replaced, KeyUse keys) {
   if (state_->current) return Failed(StoreFailure::BadValue);
   // The source must open with the password; its bytes are what it held then.
-  if (!OpenStore(source, password)) return Failed(StoreFailure::DoesNotOpen);
+  if (!OpenStore(source, password, keys)) return Failed(StoreFailure::DoesNotOpen);
   const format::Bytes bytes = state_->current->bytes;
   CloseStore();
 

@@ -428,7 +428,7 @@ std::vector<BackupInfo> RecordBook::Backups(BookFile file) {
 }
 
 FileCheck RecordBook::Check(const Text& path) {
-  FileCheck check{store_->OpenStore(path, key_.bytes()).outcome, 0};
+  FileCheck check{store_->OpenStore(path, key_.bytes(), KeyUse::WithinKnownCost).outcome, 0};
   if (check) {
     check.entryCount = store_->RecordCount();
     store_->CloseStore();
@@ -442,7 +442,7 @@ StoreResult RecordBook::Restore(const BackupInfo& backup) {
 
 StoreResult RecordBook::RestoreFromFile(const Text& path, BookFile into) {
   return store_->RestoreFrom(StoreNameOf(into), path, key_.bytes(),
-                             OvertimeStore::Replaced::KeptAsBackup);
+                             OvertimeStore::Replaced::KeptAsBackup, KeyUse::WithinKnownCost);
 }
 
 RecordBook::CopyResult RecordBook::CopyTo(const Text& directory) {

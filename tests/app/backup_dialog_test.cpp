@@ -1,7 +1,9 @@
-// 备份与恢复 as the user meets it: the list of automatic backups, a restore
-// that asks first and can be undone, a copy into a chosen folder and a
-// restore from a chosen file, which must open with the session's password.
+// 备份与恢复 as the user meets it: the automatic backups of the record file
+// and of each archive, a restore that checks and asks first and can be
+// undone, copies into a chosen folder and a restore from a chosen file, which
+// must open with the session's password; every message names its file.
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <QComboBox>
 #include <QDir>
@@ -245,10 +247,11 @@ TEST_F(BackupDialogTest, ArchivesAreListedRestoredAndCopied) {
   EXPECT_EQ(store.RecordCount(), 2);
 }
 
-// A backup of another key (a file set up anew) is listed "未检查", explained
-// under the list, and checked only when picked: one that opens is offered
-// with its count, one that does not is named and refused before any
-// question.
+// A backup of another key (a file set up anew, or one made to look like a
+// backup) is listed "未检查", explained under the list, and checked only when
+// picked: one that opens is offered with its count; one that does not, or
+// that asks for more time and memory than the record file's own key, is
+// named and refused before any question.
 TEST_F(BackupDialogTest, ABackupOfAnotherKeyIsCheckedWhenPicked) {
   for (const auto& [folder, password] : {std::pair{"anew", "pw"}, std::pair{"foreign", "other"}}) {
     ASSERT_TRUE(QDir().mkdir(directory_.file(folder)));
@@ -256,8 +259,26 @@ TEST_F(BackupDialogTest, ABackupOfAnotherKeyIsCheckedWhenPicked) {
   }
   const QString anew = directory_.file("加班备份/加班-20260101-000000-001.edb");
   const QString foreign = directory_.file("加班备份/加班-20260102-000000-001.edb");
+  const QString costly = directory_.file("加班备份/加班-20260103-000000-001.edb");
   ASSERT_TRUE(QFile::copy(directory_.file("anew/加班.edb"), anew));
   ASSERT_TRUE(QFile::copy(directory_.file("foreign/加班.edb"), foreign));
+  {
+    // The record file with a salt of its own and 3 passes over 512 MiB, its
+    // header's checksum made anew.
+    QFile file(directory_.file("加班.edb"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    auto* b = reinterpret_cast<unsigned char*>(bytes.data());
+    for (int i = 0; i < 8; ++i) {
+      b[16 + i] = static_cast<unsigned char>(uint64_t{3} >> (8 * i));
+      b[24 + i] = static_cast<unsigned char>((uint64_t{512} << 20) >> (8 * i));
+    }
+    randombytes_buf(b + 32, 16);
+    crypto_generichash(b + 88, 16, b, 88, nullptr, 0);
+    QFile out(costly);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(bytes), bytes.size());
+  }
 
   dialogs_.shown.clear();
   dialogs_.confirmAnswers = {false};
@@ -269,19 +290,23 @@ TEST_F(BackupDialogTest, ABackupOfAnotherKeyIsCheckedWhenPicked) {
     listed = TableRows(*table->model());
     note = InDialog<QLabel>(dialog, "标签备份提示")->text();
     EXPECT_FALSE(InDialog<QComboBox>(dialog, "下拉框备份文件")->isVisibleTo(&dialog));
-    table->selectRow(2);
+    table->selectRow(3);
     enabled = InDialog<QPushButton>(dialog, "按钮恢复所选备份")->isEnabled();
-    Restore(dialog, 2);  // another password
-    Restore(dialog, 3);  // the same password, another salt: Cancel at the question
+    Restore(dialog, 2);  // too costly
+    Restore(dialog, 3);  // another password
+    Restore(dialog, 4);  // the same password, another salt: Cancel at the question
   });
-  ASSERT_EQ(listed.size(), 7);
-  EXPECT_EQ(listed[2], QStringLiteral("2026年1月2日 00:00:00|未检查"));
-  EXPECT_EQ(listed[3], QStringLiteral("2026年1月1日 00:00:00|未检查"));
+  ASSERT_EQ(listed.size(), 8);
+  EXPECT_EQ(listed.mid(2, 3),
+            (QStringList{"2026年1月3日 00:00:00|未检查", "2026年1月2日 00:00:00|未检查",
+                         "2026年1月1日 00:00:00|未检查"}));
   EXPECT_EQ(note, QStringLiteral("“未检查”：这个备份来自另一次设置密码的记录文件，"
                                  "恢复时才检查能否打开。"));
   EXPECT_TRUE(enabled);
   EXPECT_EQ(dialogs_.shown,
             (QStringList{"dialog 对话框备份与恢复",
+                         "error 2026年1月3日 00:00:00的备份“" + costly +
+                             "”的加密设置要求比当前记录文件更多的时间和内存，不能用来恢复。",
                          "error 2026年1月2日 00:00:00的备份“" + foreign +
                              "”无法用当前密码打开，不能用来恢复。",
                          "confirm 用2026年1月1日 00:00:00的备份（0条记录）替换“加班.edb”？\n\n"

@@ -551,9 +551,10 @@ TEST_F(RecordBookTest, BackupsBeyondTenAreRemovedAtTheNextOpening) {
 
 // A backup whose header asks for another key (its own salt, the highest
 // cost the format allows) is not derived for when the backups are listed or
-// when the gate looks for the newest good one after damage: such backups
-// cannot make the program wait. A backup of another salt that the password
-// does open is derived for once the user picks it.
+// when the gate looks for the newest good one after damage, nor when picked,
+// since it asks for more than the record file's own key: such backups cannot
+// make the program wait. A backup of another salt at the file's own cost
+// that the password opens is derived for once the user picks it.
 TEST_F(RecordBookTest, BackupsOfAnotherKeyAreOpenedOnlyWhenPicked) {
   auto book = NewBook();
   for (int day = 1; day <= 3; ++day) {
@@ -599,6 +600,13 @@ TEST_F(RecordBookTest, BackupsOfAnotherKeyAreOpenedOnlyWhenPicked) {
   EXPECT_EQ(backups[10].entryCount, 2);
   EXPECT_FALSE(backups[10].unchecked);
   EXPECT_TRUE(backups[12].unchecked);
+
+  // Picked, a backup asking for more than the record file's own key is not
+  // derived for: neither checked nor restored.
+  const Text crafted = backups[0].path;
+  EXPECT_EQ(book->Check(crafted).outcome, OpenOutcome::KeyNotKnown);
+  EXPECT_EQ(book->RestoreFromFile(crafted).failure, StoreFailure::DoesNotOpen);
+  EXPECT_EQ(KeyDerivationCount(), derived);
 
   // Picked, the file of another salt is derived for and opens.
   const FileCheck check = book->Check(values::Utf8ToGbk(anewBackup.string()));

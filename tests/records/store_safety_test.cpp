@@ -516,5 +516,23 @@ TEST_F(StoreSafetyTest, ARecoveryKeepsTheDamagedFilesPermissionBits) {
   }
 }
 
+// A new derivation may be bounded by the keys derived before: it is
+// covered when it takes no more memory and no more work (passes times
+// memory) than one of them.
+TEST(KeyCacheTest, AKeyCoversCostsOfNoMoreMemoryAndWork) {
+  constexpr size_t kMiB = size_t{1} << 20;
+  KeyCache cache;
+  EXPECT_FALSE(cache.Covers(kTestCost));
+  cache.Keep(DeriveKey("pw", format::Salt{1}, {2, 16 * kMiB / 1024}));  // 2 passes, 16 KiB
+  const std::vector<std::pair<KeyCost, bool>> cases = {
+      {{2, 16 * kMiB / 1024}, true}, {{1, 8 * kMiB / 1024}, true},   {{4, 8 * kMiB / 1024}, true},
+      {{5, 8 * kMiB / 1024}, false}, {{1, 32 * kMiB / 1024}, false}, {{3, 512 * kMiB}, false},
+      {{~uint64_t{0}, 8192}, false},
+  };
+  for (const auto& [cost, covered] : cases) {
+    EXPECT_EQ(cache.Covers(cost), covered) << cost.opslimit << " x " << cost.memlimit;
+  }
+}
+
 }  // namespace
 }  // namespace records::testing

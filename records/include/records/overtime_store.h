@@ -82,13 +82,15 @@ enum class OpenOutcome {
   NotRecordFile,  // not a regular file, or not a record file (damaged header included)
   WrongPassword,  // the password is not the file's
   Damaged,        // the password is the file's, but the records do not read
-  KeyNotKnown,    // KeyUse::KnownOnly: the file asks for a key not derived yet
+  KeyNotKnown,    // the file asks for a key that KeyUse does not let the opening derive
 };
 
-// How an opening comes by the key of a protected file.
+// How an opening comes by the key of a protected file: the key derived before
+// for the file's salt, cost and password, or else
 enum class KeyUse {
-  Derive,     // the key derived before for the file's salt, cost and password, or a new derivation
-  KnownOnly,  // only a key derived before: a file of another salt or cost is not opened
+  Derive,           // a new derivation at the cost the file asks
+  WithinKnownCost,  // a new derivation costing no more than a key derived before did
+  KnownOnly,        // none: a file of another salt or cost is not opened
 };
 
 struct [[nodiscard]] OpenResult {
@@ -140,9 +142,10 @@ class OvertimeStore {
   // change times) and its first and last bytes are too.
   //
   // Deriving a key costs what the file's header asks (at most twice the
-  // default, see the file format); with KeyUse::KnownOnly a file that would
-  // need a new derivation is not opened (KeyNotKnown), so that files nobody
-  // picked cannot make the program wait.
+  // default, see the file format); KeyUse::KnownOnly opens no file that would
+  // need a new derivation, so that files nobody picked cannot make the
+  // program wait, and KeyUse::WithinKnownCost none that would cost more than
+  // the file opened before (KeyNotKnown).
   OpenResult OpenStore(std::string_view name, std::string_view password = {},
                        KeyUse keys = KeyUse::Derive);
   void CloseStore();
@@ -223,8 +226,8 @@ class OvertimeStore {
   // or, when damaged, renamed to "<name>.损坏-YYYYMMDD-HHMMSS" beside it. The
   // restored file has the permission bits of the one it replaces. No file may
   // be current.
-  StoreResult RestoreFrom(std::string_view name, std::string_view source,
-                          std::string_view password, Replaced replaced);
+  StoreResult RestoreFrom(std::string_view name, std::string_view source, std::string_view password,
+                          Replaced replaced, KeyUse keys = KeyUse::Derive);
 
  private:
   struct State;

@@ -16,8 +16,8 @@
 // password once, and every later opening of the session, its backups' and
 // archives' included, uses that key. Files of another salt or cost (a backup
 // of a file set up anew, or one made to look like a backup) are opened only
-// when the user picks one, at the cost its header asks, which the file
-// format bounds.
+// when the user picks one, and only where deriving their key costs no more
+// than the record file's own did.
 #pragma once
 
 #include <functional>
@@ -199,12 +199,14 @@ class RecordBook {
   // a backup of another key is listed unchecked, nothing is derived.
   std::vector<BackupInfo> Backups(BookFile file = {});
   // Whether a file (GBK path) opens with the password, and its entries; a
-  // file of another key is derived for, at the cost its header asks.
+  // file of another key is derived for where that costs no more than the
+  // record file's own key (else KeyNotKnown).
   FileCheck Check(const Text& path);
   // Puts a backup in its file's place; the file it replaces becomes a backup
   // first, so that a restore can be undone.
   [[nodiscard]] StoreResult Restore(const BackupInfo& backup);
-  // The same with any record file (GBK path) that opens with the password.
+  // The same with any record file (GBK path) that opens with the password,
+  // derived for as Check does.
   [[nodiscard]] StoreResult RestoreFromFile(const Text& path, BookFile into = {});
 
   struct [[nodiscard]] CopyResult {
