@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 
 #include "app/dialog_support.h"
 #include "app/qt_text.h"
@@ -24,6 +25,21 @@ void ArchivePastYears(records::RecordBook& book, Dialogs& dialogs) {
     dialogs.ShowMessage(MessageIcon::Information, question);
     return;
   }
+  // An archive that exists must open with the password to be added to: that
+  // is checked before the question.
+  const std::vector<int32_t> archived = book.ArchivedYears();
+  for (const history::ArchiveYear& year : plan.years) {
+    if (std::binary_search(archived.begin(), archived.end(), year.year) &&
+        !book.ArchivedEntries(year.year)) {
+      dialogs.ShowMessage(
+          MessageIcon::Error,
+          QStringLiteral("不能归档：“%1”无法用当前密码打开，%2年的记录不能移入其中。\n\n"
+                         "没有移动任何记录。")
+              .arg(ToQString(year.fileName))
+              .arg(year.year));
+      return;
+    }
+  }
   if (!dialogs.Confirm(question)) return;
 
   records::RecordBook::ArchiveResult result;
@@ -32,11 +48,16 @@ void ArchivePastYears(records::RecordBook& book, Dialogs& dialogs) {
     result = book.ArchiveYearsBefore(currentYear);
   }
   if (!result) {
+    const QString file = ToQString(records::FileNameOf(result.failed));
+    const QString why = result.failure == records::StoreFailure::DoesNotOpen
+                            ? QStringLiteral("“%1”无法用当前密码打开").arg(file)
+                            : QStringLiteral("“%1”未能保存：%2")
+                                  .arg(file, ToQString(records::StoreFailureText(result.failure)));
     dialogs.ShowMessage(
         MessageIcon::Error,
         QStringLiteral("归档没有完成：%1。\n\n没有丢失任何记录：还没有移走的记录仍在“加班.edb”中，"
                        "再次归档时不会重复。")
-            .arg(ToQString(records::StoreFailureText(result.failure))));
+            .arg(why));
     return;
   }
   if (result.years.empty()) {

@@ -1,6 +1,8 @@
 #include "app/backup_dialog.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,8 +28,49 @@ QString MomentText(values::DateTime moment) {
                                                    .arg(second % 60, 2, 10, QLatin1Char('0'));
 }
 
+// "加班.edb", "加班-2025.edb".
+QString NameOf(records::BookFile file) {
+  return ToQString(records::FileNameOf(file));
+}
+
+// The list's entry of a file: its name and what it holds.
+QString ChoiceOf(records::BookFile file) {
+  return file.archiveYear
+             ? QStringLiteral("%1（%2年的归档）").arg(NameOf(file)).arg(*file.archiveYear)
+             : QStringLiteral("%1（记录文件）").arg(NameOf(file));
+}
+
+QString Shown(const values::Text& path) {
+  return QDir::toNativeSeparators(ToQString(path));
+}
+
+// Why a file does not serve to restore from.
+QString WhyNot(records::OpenOutcome outcome) {
+  switch (outcome) {
+    case records::OpenOutcome::Missing:
+      return QStringLiteral("不存在");
+    case records::OpenOutcome::NotRecordFile:
+      return QStringLiteral("不是记录文件");
+    case records::OpenOutcome::Damaged:
+      return QStringLiteral("已损坏");
+    case records::OpenOutcome::Refused:
+      return QStringLiteral("无法打开");
+    case records::OpenOutcome::KeyNotKnown:
+      return QStringLiteral("的加密设置要求比当前记录文件更多的时间和内存");
+    case records::OpenOutcome::Opened:
+    case records::OpenOutcome::WrongPassword:
+      break;
+  }
+  return QStringLiteral("无法用当前密码打开");
+}
+
 const QString kReadAgain = QStringLiteral("请按“读取数据库”重新统计本月的加班。");
-const QString kNoGbk = QStringLiteral("所选路径中有无法处理的字符，请换一个文件夹或文件名。");
+const QString kUnchecked = QStringLiteral("未检查");
+
+QString NoGbk(const QString& path) {
+  return QStringLiteral("“%1”中有无法处理的字符，请换一个文件夹或文件名。")
+      .arg(QDir::toNativeSeparators(path));
+}
 
 }  // namespace
 
@@ -37,9 +80,15 @@ BackupDialog::BackupDialog(records::RecordBook& book, Dialogs& dialogs, QWidget*
 
   auto* 标签备份说明 = new QLabel(this);
   标签备份说明->setObjectName(QStringLiteral("标签备份说明"));
-  SetLines(*标签备份说明,
-           {QStringLiteral("记录文件每次改动之前，程序都会自动备份（保留最近10个）。"),
-            QStringLiteral("恢复之前，当前的记录文件会先成为一个备份，所以恢复随时可以撤销。")});
+  SetLines(
+      *标签备份说明,
+      {QStringLiteral("记录文件和归档文件每次改动之前，程序都会自动备份（每个文件保留最近10个）。"),
+       QStringLiteral("恢复之前，当前的文件会先成为一个备份，所以恢复随时可以撤销。")});
+
+  下拉框备份文件 = new QComboBox(this);
+  下拉框备份文件->setObjectName(QStringLiteral("下拉框备份文件"));
+  标签备份文件 = CaptionFor(QStringLiteral("文件(&F)："), 下拉框备份文件, this);
+  标签备份文件->setObjectName(QStringLiteral("标签备份文件"));
 
   表格备份 = new QTableWidget(0, 2, this);
   表格备份->setObjectName(QStringLiteral("表格备份"));
@@ -61,8 +110,9 @@ BackupDialog::BackupDialog(records::RecordBook& book, Dialogs& dialogs, QWidget*
                                metrics.horizontalAdvance(QStringLiteral("记录条数")) + 60,
                            (metrics.height() + 6) * 11 + 8);
 
-  标签备份提示 = new QLabel(QStringLiteral("“—”：这个备份无法用当前密码打开，不能恢复。"), this);
+  标签备份提示 = new QLabel(this);
   标签备份提示->setObjectName(QStringLiteral("标签备份提示"));
+  标签备份提示->setWordWrap(true);
 
   按钮恢复所选备份 = new QPushButton(QStringLiteral("恢复所选备份"), this);
   按钮恢复所选备份->setObjectName(QStringLiteral("按钮恢复所选备份"));
@@ -84,6 +134,8 @@ BackupDialog::BackupDialog(records::RecordBook& book, Dialogs& dialogs, QWidget*
   connect(按钮关闭, &QPushButton::clicked, this, &QDialog::reject);
   connect(表格备份, &QTableWidget::itemSelectionChanged, this,
           [this] { 按钮恢复所选备份->setEnabled(Selected() != nullptr); });
+  connect(下拉框备份文件, &QComboBox::currentIndexChanged, this,
+          [this] { Guarded([this] { ShowBackups(); }); });
 
   auto* side = new QVBoxLayout;
   side->addWidget(按钮恢复所选备份);
@@ -92,6 +144,10 @@ BackupDialog::BackupDialog(records::RecordBook& book, Dialogs& dialogs, QWidget*
   side->addWidget(按钮从文件恢复);
   side->addStretch(1);
   side->addWidget(按钮关闭);
+
+  auto* fileRow = new QHBoxLayout;
+  fileRow->addWidget(标签备份文件);
+  fileRow->addWidget(下拉框备份文件, 1);
 
   auto* listAndButtons = new QHBoxLayout;
   auto* list = new QVBoxLayout;
@@ -102,9 +158,10 @@ BackupDialog::BackupDialog(records::RecordBook& book, Dialogs& dialogs, QWidget*
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(标签备份说明);
+  layout->addLayout(fileRow);
   layout->addLayout(listAndButtons, 1);
 
-  ShowBackups();
+  ShowFiles();
 }
 
 void BackupDialog::RethrowFailure() const {
@@ -120,18 +177,45 @@ void BackupDialog::Guarded(const std::function<void()>& action) {
   }
 }
 
+void BackupDialog::ShowFiles() {
+  const records::BookFile shown = ShownFile();
+  files_ = book_.Files();
+  {
+    const QSignalBlocker quiet(下拉框备份文件);
+    下拉框备份文件->clear();
+    for (const records::BookFile& file : files_) 下拉框备份文件->addItem(ChoiceOf(file));
+    const auto at = std::find(files_.begin(), files_.end(), shown);
+    下拉框备份文件->setCurrentIndex(at == files_.end() ? 0 : int(at - files_.begin()));
+  }
+  // Without archives the record file is the only one.
+  标签备份文件->setVisible(files_.size() > 1);
+  下拉框备份文件->setVisible(files_.size() > 1);
+  ShowBackups();
+}
+
+records::BookFile BackupDialog::ShownFile() const {
+  const int index = 下拉框备份文件->currentIndex();
+  return index >= 0 && index < int(files_.size()) ? files_[size_t(index)] : records::BookFile{};
+}
+
 void BackupDialog::ShowBackups() {
-  backups_ = book_.Backups();
+  backups_ = book_.Backups(ShownFile());
   表格备份->clearContents();
   表格备份->setRowCount(int(backups_.size()));
   bool anyUnreadable = false;
+  bool anyUnchecked = false;
   for (size_t i = 0; i < backups_.size(); ++i) {
     const records::BackupInfo& backup = backups_[i];
     auto* when = new QTableWidgetItem(MomentText(backup.madeAt));
-    auto* count = new QTableWidgetItem(backup.entryCount ? QString::number(*backup.entryCount)
-                                                         : QStringLiteral("—"));
+    auto* count = new QTableWidgetItem(backup.entryCount  ? QString::number(*backup.entryCount)
+                                       : backup.unchecked ? kUnchecked
+                                                          : QStringLiteral("—"));
     count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (!backup.entryCount) {
+    if (backup.unchecked) {
+      anyUnchecked = true;
+      count->setToolTip(QStringLiteral("未检查能否用当前密码打开"));
+      count->setData(Qt::AccessibleTextRole, QStringLiteral("未检查能否用当前密码打开"));
+    } else if (!backup.entryCount) {
       anyUnreadable = true;
       count->setToolTip(QStringLiteral("无法用当前密码打开"));
       count->setData(Qt::AccessibleTextRole, QStringLiteral("无法用当前密码打开"));
@@ -139,7 +223,15 @@ void BackupDialog::ShowBackups() {
     表格备份->setItem(int(i), 0, when);
     表格备份->setItem(int(i), 1, count);
   }
-  标签备份提示->setVisible(anyUnreadable);
+  QStringList notes;
+  if (anyUnreadable) notes << QStringLiteral("“—”：这个备份无法用当前密码打开，不能恢复。");
+  if (anyUnchecked) {
+    notes << QStringLiteral(
+        "“未检查”：这个备份来自另一次设置密码的记录文件，"
+        "恢复时才检查能否打开。");
+  }
+  标签备份提示->setText(notes.join(QLatin1Char('\n')));
+  标签备份提示->setVisible(!notes.isEmpty());
   表格备份->clearSelection();
   按钮恢复所选备份->setEnabled(false);
 }
@@ -148,36 +240,68 @@ const records::BackupInfo* BackupDialog::Selected() const {
   const QList<QTableWidgetItem*> items = 表格备份->selectedItems();
   if (items.isEmpty()) return nullptr;
   const int row = items.front()->row();
-  if (row < 0 || row >= int(backups_.size()) || !backups_[size_t(row)].entryCount) return nullptr;
-  return &backups_[size_t(row)];
+  if (row < 0 || row >= int(backups_.size())) return nullptr;
+  const records::BackupInfo& backup = backups_[size_t(row)];
+  return backup.entryCount || backup.unchecked ? &backup : nullptr;
 }
 
-void BackupDialog::TellRestored(records::StoreResult result, const QString& what) {
-  if (!result) {
+std::optional<int32_t> BackupDialog::CheckedEntries(const values::Text& path,
+                                                    const QString& shown) {
+  records::FileCheck check;
+  {
+    // A file of another key is derived for here, which takes a moment.
+    const WaitCursor wait;
+    check = book_.Check(path);
+  }
+  if (!check) {
     dialogs_.ShowMessage(MessageIcon::Error,
-                         QStringLiteral("未能恢复：%1。\n\n当前的记录文件没有改变。")
-                             .arg(ToQString(records::StoreFailureText(result.failure))));
+                         QStringLiteral("%1%2，不能用来恢复。").arg(shown, WhyNot(check.outcome)));
+    return std::nullopt;
+  }
+  return check.entryCount;
+}
+
+void BackupDialog::AskAndRestore(records::BookFile into, const values::Text& path,
+                                 const QString& what,
+                                 const std::function<records::StoreResult()>& restore) {
+  const QString target = NameOf(into);
+  if (!dialogs_.Confirm(QStringLiteral("用%1替换“%2”？\n\n"
+                                       "现在的“%2”会先保存为一个备份，随时可以再恢复回来。")
+                            .arg(what, target))) {
     return;
   }
-  dialogs_.ShowMessage(
-      MessageIcon::Information,
-      QStringLiteral("已恢复%1。原来的记录文件已保存为一个备份。\n\n").arg(what) + kReadAgain);
+  const records::StoreResult result = restore();
+  if (!result) {
+    // The source no longer opening is the source's fault; anything else
+    // happened to the file being replaced.
+    const QString why = result.failure == records::StoreFailure::DoesNotOpen
+                            ? QStringLiteral("“%1”无法用当前密码打开").arg(Shown(path))
+                            : ToQString(records::StoreFailureText(result.failure));
+    dialogs_.ShowMessage(MessageIcon::Error,
+                         QStringLiteral("未能恢复“%1”：%2。\n\n“%1”没有改变。").arg(target, why));
+  } else {
+    dialogs_.ShowMessage(
+        MessageIcon::Information,
+        QStringLiteral("已用%1恢复“%2”。原来的“%2”已保存为一个备份。").arg(what, target) +
+            (into.archiveYear ? QString() : QStringLiteral("\n\n") + kReadAgain));
+  }
+  ShowFiles();
 }
 
 void BackupDialog::RestoreSelected() {
   const records::BackupInfo* selected = Selected();
   if (!selected) return;
   const records::BackupInfo backup = *selected;
-  const QString what = QStringLiteral("%1的备份（%2条记录）")
-                           .arg(MomentText(backup.madeAt))
-                           .arg(backup.entryCount.value_or(0));
-  if (!dialogs_.Confirm(QStringLiteral("用%1替换当前的记录文件？\n\n"
-                                       "当前的记录文件会先保存为一个备份，随时可以再恢复回来。")
-                            .arg(what))) {
-    return;
+  std::optional<int32_t> count = backup.entryCount;
+  if (!count) {
+    count = CheckedEntries(
+        backup.path,
+        QStringLiteral("%1的备份“%2”").arg(MomentText(backup.madeAt), Shown(backup.path)));
+    if (!count) return;
   }
-  TellRestored(book_.Restore(backup), what);
-  ShowBackups();
+  const QString what =
+      QStringLiteral("%1的备份（%2条记录）").arg(MomentText(backup.madeAt)).arg(*count);
+  AskAndRestore(backup.of, backup.path, what, [this, &backup] { return book_.Restore(backup); });
 }
 
 void BackupDialog::CopyElsewhere() {
@@ -186,19 +310,38 @@ void BackupDialog::CopyElsewhere() {
   if (!folder) return;
   const std::optional<values::Text> directory = GbkPath(*folder);
   if (!directory) {
-    dialogs_.ShowMessage(MessageIcon::Error, kNoGbk);
+    dialogs_.ShowMessage(MessageIcon::Error, NoGbk(*folder));
     return;
   }
-  values::Text path;
-  if (const records::StoreResult copied = book_.CopyTo(*directory, path); !copied) {
+  records::RecordBook::CopyResult copied;
+  {
+    const WaitCursor wait;
+    copied = book_.CopyTo(*directory);
+  }
+  QStringList copies;
+  for (const values::Text& path : copied.copies) copies << Shown(path);
+  if (!copied) {
+    const QString why = copied.failure == records::StoreFailure::DoesNotOpen
+                            ? QStringLiteral("它无法用当前密码打开")
+                            : ToQString(records::StoreFailureText(copied.failure));
+    QString text = QStringLiteral("未能把“%1”复制到“%2”：%3。")
+                       .arg(NameOf(copied.failed), QDir::toNativeSeparators(*folder), why);
+    if (!copies.isEmpty()) text += QStringLiteral("\n\n已复制：\n") + copies.join('\n');
+    dialogs_.ShowMessage(MessageIcon::Error, text);
+    return;
+  }
+  if (copies.size() == 1) {
     dialogs_.ShowMessage(
-        MessageIcon::Error,
-        QStringLiteral("未能备份：%1。").arg(ToQString(records::StoreFailureText(copied.failure))));
+        MessageIcon::Information,
+        QStringLiteral("已把记录文件复制到：\n%1\n\n副本与记录文件用同一密码保护。")
+            .arg(copies.front()));
     return;
   }
   dialogs_.ShowMessage(MessageIcon::Information,
-                       QStringLiteral("已把记录文件复制到：\n%1\n\n副本与记录文件用同一密码保护。")
-                           .arg(ToQString(path)));
+                       QStringLiteral("已把记录文件和%1个归档文件复制到：\n%2\n\n"
+                                      "副本与原来的文件用同一密码保护。")
+                           .arg(copies.size() - 1)
+                           .arg(copies.join('\n')));
 }
 
 void BackupDialog::RestoreFromFile() {
@@ -208,19 +351,17 @@ void BackupDialog::RestoreFromFile() {
   if (!chosen) return;
   const std::optional<values::Text> path = GbkPath(*chosen);
   if (!path) {
-    dialogs_.ShowMessage(MessageIcon::Error, kNoGbk);
+    dialogs_.ShowMessage(MessageIcon::Error, NoGbk(*chosen));
     return;
   }
-  const QString shown = QDir::toNativeSeparators(*chosen);
-  if (!dialogs_.Confirm(
-          QStringLiteral("用“%1”替换当前的记录文件？\n\n"
-                         "这个文件必须能用当前密码打开。当前的记录文件会先保存为一个备份，"
-                         "随时可以再恢复回来。")
-              .arg(shown))) {
-    return;
-  }
-  TellRestored(book_.RestoreFromFile(*path), QStringLiteral("“%1”").arg(shown));
-  ShowBackups();
+  const QString shown = QStringLiteral("“%1”").arg(QDir::toNativeSeparators(*chosen));
+  const std::optional<int32_t> count = CheckedEntries(*path, shown);
+  if (!count) return;
+  // A copy of an archive restores that archive.
+  const std::optional<values::Text> name = GbkPath(QFileInfo(*chosen).fileName());
+  const records::BookFile into = records::FileOfCopyName(name.value_or(values::Text()));
+  AskAndRestore(into, *path, QStringLiteral("%1（%2条记录）").arg(shown).arg(*count),
+                [this, &path, into] { return book_.RestoreFromFile(*path, into); });
 }
 
 }  // namespace app

@@ -31,6 +31,7 @@
 #include "app/fonts.h"
 #include "app/history_dialog.h"
 #include "app/qt_text.h"
+#include "app/start_up.h"
 #include "app/work_calendar_dialog.h"
 #include "app/xp_style.h"
 #include "calendar/holidays.h"
@@ -652,6 +653,10 @@ void MainWindow::RunAction(const std::function<void()>& action) {
   try {
     action();
   } catch (const values::FatalError& error) {
+    // Damage found on the way is told as at the gate; with a backup in its
+    // place the session goes on, else the program ends as with any file that
+    // no longer opens.
+    if (book_ && book_->FoundDamage() && OfferBackupForDamage(*book_, dialogs_)) return;
     dialogs_.ShowFatalError(FatalErrorText(error.code(), ToQString(error.message())));
     WipeSecrets();
     hooks_.endProcess(-1);

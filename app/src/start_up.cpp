@@ -42,35 +42,68 @@ records::RecordFile::CreateOutcome CreateRecordFile(Dialogs& dialogs, records::R
   });
 }
 
+// Tells that the record file at `path` is damaged and offers the newest backup
+// that opens with the password; true when the user takes it. `cancel` says
+// what Cancel does.
+bool OfferNewestBackup(Dialogs& dialogs, const QString& path,
+                       const std::optional<records::BackupInfo>& backup, const QString& cancel) {
+  const QString damaged = QStringLiteral("记录文件已损坏：") + path;
+  if (!backup) {
+    dialogs.ShowMessage(MessageIcon::Error,
+                        damaged + QStringLiteral("\n\n没有可以用此密码打开的备份。"));
+    return false;
+  }
+  return dialogs.Confirm(
+      damaged +
+      QStringLiteral("\n\n可以恢复最近的备份：%1，%2条记录。损坏的文件将改名保留，不会删除。"
+                     "\n\n按“确定”恢复备份，")
+          .arg(ToQString(values::DateTimeText(backup->madeAt)))
+          .arg(backup->entryCount.value_or(0)) +
+      cancel);
+}
+
+QString RecoveryFailed(const records::BackupInfo& backup) {
+  return QStringLiteral("备份未能恢复：") + ToQString(backup.path);
+}
+
 // A record file that the typed password should open but that does not read:
 // says so, and offers the newest backup that opens with the password. The
 // book of the restored file, or nullptr when the user declines or there is
 // no backup, so that the prompt comes back.
 std::unique_ptr<records::RecordBook> OfferBackup(Dialogs& dialogs, records::RecordFile& file,
                                                  records::PasswordKey key) {
-  const QString damaged = QStringLiteral("记录文件已损坏：") + ToQString(file.Path());
   const std::optional<records::BackupInfo> backup = file.NewestGoodBackup(key);
-  if (!backup) {
-    dialogs.ShowMessage(MessageIcon::Error,
-                        damaged + QStringLiteral("\n\n没有可以用此密码打开的备份。"));
+  if (!OfferNewestBackup(dialogs, ToQString(file.Path()), backup,
+                         QStringLiteral("按“取消”重新输入密码。"))) {
     return nullptr;
   }
-  const QString offer =
-      damaged + QStringLiteral("\n\n可以恢复最近的备份：%1，%2条记录。损坏的文件将改名保留，不会删除。"
-                               "\n\n按“确定”恢复备份，按“取消”重新输入密码。")
-                    .arg(ToQString(values::DateTimeText(backup->madeAt)))
-                    .arg(backup->entryCount.value_or(0));
-  if (!dialogs.Confirm(offer)) return nullptr;
   records::RecordFile::Opened recovered = file.RecoverFromBackup(std::move(key), *backup);
   if (recovered.status != records::RecordFile::OpenStatus::Opened) {
-    dialogs.ShowMessage(MessageIcon::Error, QStringLiteral("备份未能恢复：") +
-                                                ToQString(backup->path));
+    dialogs.ShowMessage(MessageIcon::Error, RecoveryFailed(*backup));
     return nullptr;
   }
   return std::move(recovered.book);
 }
 
 }  // namespace
+
+bool OfferBackupForDamage(records::RecordBook& book, Dialogs& dialogs) {
+  const std::optional<records::BackupInfo> backup = book.NewestGoodBackup();
+  if (!OfferNewestBackup(dialogs, ToQString(book.Path()), backup,
+                         QStringLiteral("按“取消”结束程序。"))) {
+    return false;
+  }
+  if (!book.RecoverFromBackup(*backup)) {
+    dialogs.ShowMessage(MessageIcon::Error, RecoveryFailed(*backup));
+    return false;
+  }
+  dialogs.ShowMessage(
+      MessageIcon::Information,
+      QStringLiteral("已恢复最近的备份：%1，%2条记录。刚才的操作没有完成，请再做一次。")
+          .arg(ToQString(values::DateTimeText(backup->madeAt)))
+          .arg(backup->entryCount.value_or(0)));
+  return true;
+}
 
 void ConfigureApplication(QApplication& application) {
   UseUiFonts();

@@ -169,6 +169,17 @@ void RemoveOutdated(const OutdatedBackups& outdated) {
   }
 }
 
+void RemoveBeyondNewest(int dir_fd, const std::string& entry) {
+  const std::vector<BackupFile> backups = ListBackups(dir_fd, entry);
+  if (backups.size() <= kMaxBackups) return;
+  OutdatedBackups outdated{Descriptor(::openat(dir_fd, BackupFolderName(entry).c_str(),
+                                               O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+                           {}};
+  if (!outdated.folder.ok()) return;
+  for (size_t i = kMaxBackups; i < backups.size(); ++i) outdated.names.push_back(backups[i].name);
+  RemoveOutdated(outdated);
+}
+
 bool KeepBackup(int dir_fd, const std::string& entry, const TargetFile& file,
                 values::DateTime now) {
   const std::optional<OutdatedBackups> outdated =

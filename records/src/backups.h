@@ -7,6 +7,9 @@
 // the versions kept within one second). It is a hard link to the old file,
 // which the change then leaves alone, or, where the file system has no hard
 // links, a durable copy. The newest kMaxBackups are kept, older ones removed.
+// An archive of earlier years is a record file of its own, kept the same way
+// in a folder of its own: the versions of 加班-2025.edb are
+// "加班-2025备份/加班-2025-YYYYMMDD-HHMMSS-NNN.edb".
 // A crash at any moment leaves the record file, old or new, and every backup
 // whole: a backup appears under its name only once it is complete.
 #pragma once
@@ -50,6 +53,10 @@ struct OutdatedBackups {
 // Removes them. Removing a file frees its blocks, which takes about as long
 // as writing a good part of it: a change runs this beside its own write.
 void RemoveOutdated(const OutdatedBackups& outdated);
+
+// Removes the backups of the record file beyond the newest kMaxBackups, which
+// a program that ended between keeping one and removing the oldest leaves.
+void RemoveBeyondNewest(int dir_fd, const std::string& entry);
 
 // Both in one: keeps `file` as above and removes the oldest beyond
 // kMaxBackups. False when it could not be kept.

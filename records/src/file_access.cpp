@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -230,6 +231,16 @@ std::optional<TargetFile> ResolveTarget(int dir_fd, const std::string& entry) {
   return std::nullopt;  // a loop of links
 }
 
+bool FileIdentity::operator==(const FileIdentity& other) const {
+  return device == other.device && inode == other.inode && size == other.size &&
+         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+         changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+}
+
+FileIdentity IdentityOf(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
 ReadResult ReadFile(int dir_fd, const std::string& entry, size_t limit) {
   ReadResult result;
   // Look before opening: opening a device may have effects of its own.
@@ -257,6 +268,9 @@ ReadResult ReadFile(int dir_fd, const std::string& entry, size_t limit) {
     result.failure = ReadFailure::TooLarge;
     return result;
   }
+  // Taken before the reading: a change meanwhile makes it differ from the
+  // file's next one.
+  result.identity = IdentityOf(st);
   // One byte more than fstat gave, to notice a file that grew meanwhile.
   std::vector<uint8_t> content(static_cast<size_t>(st.st_size) + 1);
   size_t done = 0;
@@ -295,42 +309,48 @@ bool ReadAt(int fd, uint8_t* data, size_t size, uint64_t offset) {
 
 }  // namespace
 
-std::optional<FileProbe> ProbeFile(int dir_fd, const std::string& entry, size_t head,
-                                   size_t tail) {
+bool StillTheFileRead(int dir_fd, const std::string& entry, const FileIdentity& identity,
+                      std::span<const uint8_t> bytes, size_t head, size_t tail) {
   struct stat st;
-  if (::fstatat(dir_fd, entry.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  Descriptor fd(::openat(dir_fd, entry.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  FileProbe probe;
-  probe.size = static_cast<uint64_t>(st.st_size);
-  if (probe.size < head || probe.size < tail) return std::nullopt;
-  probe.head.resize(head);
-  probe.tail.resize(tail);
-  if (!ReadAt(fd.get(), probe.head.data(), head, 0) ||
-      !ReadAt(fd.get(), probe.tail.data(), tail, probe.size - tail)) {
-    return std::nullopt;
+  if (::fstatat(dir_fd, entry.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode) ||
+      !(IdentityOf(st) == identity)) {
+    return false;
   }
-  return probe;
+  Descriptor fd(::openat(dir_fd, entry.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !(IdentityOf(st) == identity)) return false;
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
+  if (size != bytes.size() || size < head || size < tail) return false;
+  std::vector<uint8_t> read(head + tail);
+  return ReadAt(fd.get(), read.data(), head, 0) &&
+         ReadAt(fd.get(), read.data() + head, tail, size - tail) &&
+         std::equal(read.begin(), read.begin() + static_cast<ptrdiff_t>(head), bytes.begin()) &&
+         std::equal(read.begin() + static_cast<ptrdiff_t>(head), read.end(),
+                    bytes.end() - static_cast<ptrdiff_t>(tail));
 }
 
 WriteStatus ReplaceFile(int dir_fd, const std::string& entry, std::span<const uint8_t> content,
-                        const BeforeReplace& before_replace) {
+                        const BeforeReplace& before_replace, std::optional<mode_t> mode) {
   const std::optional<TargetFile> target = ResolveTarget(dir_fd, entry);
-  if (!target) return {false, errno != 0 ? errno : ELOOP};
-  // The new file takes the old one's permission bits.
-  mode_t mode = 0600;
+  if (!target) return {false, errno != 0 ? errno : ELOOP, std::nullopt};
+  // Unless told otherwise, the new file takes the old one's permission bits.
   struct stat st;
-  if (::fstatat(target->dir_fd, target->entry.c_str(), &st, 0) == 0) mode = st.st_mode & 07777;
+  if (!mode) {
+    mode = 0600;
+    if (::fstatat(target->dir_fd, target->entry.c_str(), &st, 0) == 0) mode = st.st_mode & 07777;
+  }
 
   if (before_replace) before_replace(*target);
   const std::string temporary = TemporaryName(target->entry);
   int error = 0;
-  if (Injected(DiskOperation::Open)) return {false, errno};
+  if (Injected(DiskOperation::Open)) return {false, errno, std::nullopt};
   const int fd = ::openat(target->dir_fd, temporary.c_str(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return {false, errno};
-  bool ok = ::fchmod(fd, mode) == 0 || (error = errno, false);
+  if (fd < 0) return {false, errno, std::nullopt};
+  bool ok = ::fchmod(fd, *mode) == 0 || (error = errno, false);
   ok = ok && WriteAll(fd, content, error) && SyncFile(fd, error);
+  // A second descriptor tells the new file's identity once it is in place
+  // (the rename changes its change time).
+  const Descriptor written(ok ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1);
   if (::close(fd) != 0 && ok) {
     error = errno;
     ok = false;
@@ -338,14 +358,16 @@ WriteStatus ReplaceFile(int dir_fd, const std::string& entry, std::span<const ui
   ok = ok && RenameFile(target->dir_fd, temporary, target->dir_fd, target->entry, error);
   if (!ok) {
     ::unlinkat(target->dir_fd, temporary.c_str(), 0);
-    return {false, error};
+    return {false, error, std::nullopt};
   }
+  std::optional<FileIdentity> identity;
+  if (written.ok() && ::fstat(written.get(), &st) == 0) identity = IdentityOf(st);
   // The rename is the change: from here on the new content is the file. It
   // is on disk for certain only once the directory is; should flushing it
   // fail, the file system still holds the new name, and the next change or
   // the system's own writeback flushes it.
   SyncDirectory(target->dir_fd);
-  return {true, 0};
+  return {true, 0, identity};
 }
 
 void RemoveStaleTemporary(int dir_fd, const std::string& entry) {

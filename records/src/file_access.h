@@ -5,7 +5,9 @@
 // link's final target in the target's own directory, so the link stays.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
 
 #include <cstdint>
 #include <functional>
@@ -82,10 +84,31 @@ struct TargetFile {
 };
 std::optional<TargetFile> ResolveTarget(int dir_fd, const std::string& entry);
 
+// What the operating system says of a file: where it lies (device and
+// inode), its size, and when its content and its inode last changed, to the
+// nanosecond. Every write to the file, in place or by a rename over it,
+// changes the change time, which no program can set back. The times advance
+// with the system's clock tick (a few milliseconds): a write within the tick
+// in which the identity was taken may leave them as they were, so the
+// identity is compared together with the bytes that every version of a
+// record file changes (see StillTheFileRead).
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+
+  bool operator==(const FileIdentity& other) const;
+};
+FileIdentity IdentityOf(const struct stat& st);
+
 enum class ReadFailure { None, Missing, NotRegular, TooLarge, Unreadable };
 struct ReadResult {
   std::vector<uint8_t> bytes;
   ReadFailure failure = ReadFailure::None;
+  // The file's identity as it was when it was read.
+  FileIdentity identity;
 };
 // The whole content of a regular file (symbolic links followed) of at most
 // `limit` bytes. Anything else, a named pipe or a device, is refused without
@@ -99,6 +122,8 @@ ReadResult ReadFile(int dir_fd, const std::string& entry, size_t limit);
 struct WriteStatus {
   bool written = false;
   int error = 0;
+  // Written: the new file's identity in its place, when the system gave it.
+  std::optional<FileIdentity> identity;
 };
 
 // Called before the new content is written, with the old file in place and
@@ -106,24 +131,22 @@ struct WriteStatus {
 // may go on beside the write.
 using BeforeReplace = std::function<void(const TargetFile& target)>;
 
-// The size, the first `head` and the last `tail` bytes of a regular file, to
-// tell whether it is still the very file read before without reading it
-// whole (a record file's header holds a fresh random nonce, and its last
-// bytes the authentication tag or checksum of everything before).
-struct FileProbe {
-  uint64_t size = 0;
-  std::vector<uint8_t> head;
-  std::vector<uint8_t> tail;
-};
-std::optional<FileProbe> ProbeFile(int dir_fd, const std::string& entry, size_t head, size_t tail);
+// Whether the file `entry` (links followed) is still the very file that was
+// read as `bytes` with `identity`, without reading it whole: the same
+// identity, and the same first `head` and last `tail` bytes (a record file's
+// header holds a fresh random nonce, and its last bytes the authentication
+// tag or checksum of everything before). Any other file, or none, is not.
+bool StillTheFileRead(int dir_fd, const std::string& entry, const FileIdentity& identity,
+                      std::span<const uint8_t> bytes, size_t head, size_t tail);
 
 // Replaces the file (the target of a symbolic link) atomically and durably: a
 // temporary file in the target's directory is written and flushed with the
-// old file's permission bits (owner-only for a new file), renamed over the
-// target and the directory flushed. A crash at any moment leaves the old or
-// the new content.
+// permission bits `mode` (by default the old file's, owner-only for a new
+// file), renamed over the target and the directory flushed. A crash at any
+// moment leaves the old or the new content.
 WriteStatus ReplaceFile(int dir_fd, const std::string& entry, std::span<const uint8_t> content,
-                        const BeforeReplace& before_replace = nullptr);
+                        const BeforeReplace& before_replace = nullptr,
+                        std::optional<mode_t> mode = std::nullopt);
 
 // Removes what a crash during ReplaceFile may have left behind.
 void RemoveStaleTemporary(int dir_fd, const std::string& entry);

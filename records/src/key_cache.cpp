@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <optional>
 
 namespace records {
 namespace {
@@ -53,6 +54,22 @@ std::shared_ptr<const DerivedKey> KeyCache::Find(const format::Salt& salt, const
     return k;
   }
   return nullptr;
+}
+
+bool KeyCache::Covers(const KeyCost& cost) const {
+  // The work as the file format bounds it: passes times memory, which for
+  // any cost a file may carry fits in 64 bits many times over; a cost
+  // beyond that is no cost a kept key covers.
+  const auto work = [](const KeyCost& c) -> std::optional<uint64_t> {
+    uint64_t w = 0;
+    if (__builtin_mul_overflow(c.opslimit, uint64_t{c.memlimit}, &w)) return std::nullopt;
+    return w;
+  };
+  const std::optional<uint64_t> asked = work(cost);
+  return asked && std::any_of(keys_.begin(), keys_.end(), [&](const auto& k) {
+           const std::optional<uint64_t> kept = work(k->cost);
+           return kept && cost.memlimit <= k->cost.memlimit && *asked <= *kept;
+         });
 }
 
 void KeyCache::Keep(std::shared_ptr<const DerivedKey> key) {

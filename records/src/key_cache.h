@@ -54,6 +54,9 @@ class KeyCache {
                                          std::string_view password) const;
   // Keeps a key that has proved right (or was just set as the file's key).
   void Keep(std::shared_ptr<const DerivedKey> key);
+  // Whether deriving a key of `cost` takes no more memory and no more work
+  // than a kept key took.
+  bool Covers(const KeyCost& cost) const;
 
  private:
   static constexpr size_t kCapacity = 8;

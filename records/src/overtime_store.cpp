@@ -118,6 +118,7 @@ struct OpenFile {
   format::Protection protection;
   std::shared_ptr<const DerivedKey> key;  // set when protected
   format::Bytes bytes;                    // the file as it is on disk
+  std::optional<FileIdentity> identity;   // of the file on disk, when known
   size_t records_on_disk = 0;
   // Records whose mark this opening changed (marked or recalled), not yet
   // written; changing them back, newest first, gives the marks on disk.
@@ -125,13 +126,14 @@ struct OpenFile {
   int32_t position = 1;
 };
 
-// The last file closed, decoded: an opening that finds the very same bytes on
-// disk, and a password that opens them, takes its body without decrypting it
+// The last file closed, decoded: an opening that finds the very same file on
+// disk, and a password that opens it, takes its body without decrypting it
 // again.
 struct KeptFile {
   std::string directory;
   std::string entry;
   format::Bytes bytes;
+  FileIdentity identity;
   format::Body body;
   format::Protection protection;
   std::shared_ptr<const DerivedKey> key;
@@ -179,6 +181,7 @@ struct OvertimeStore::State {
     f.protection = protection;
     f.key = std::move(key);
     std::swap(f.bytes, bytes);
+    f.identity = status.identity;
     f.records_on_disk = body.record_count();
     f.unsaved_marks.clear();
     return {};
@@ -198,31 +201,29 @@ struct OvertimeStore::State {
   void Close() {
     if (!current) return;
     OpenFile& f = *current;
-    if (!f.unsaved_marks.empty() && !Save(f.body, f.protection, f.key)) {
-      kept.reset();  // the file on disk differs from the body
+    if ((!f.unsaved_marks.empty() && !Save(f.body, f.protection, f.key)) || !f.identity) {
+      kept.reset();  // the file on disk differs from the body, or may
     } else {
-      kept = KeptFile{f.lock.directory(), f.entry,      std::move(f.bytes),
-                      std::move(f.body),  f.protection, f.key};
+      kept =
+          KeptFile{f.lock.directory(), f.entry, std::move(f.bytes), *f.identity, std::move(f.body),
+                   f.protection,       f.key};
     }
     current.reset();
   }
 
   // The kept file, when the file on disk is still the one its body was
   // decoded from and the password opens it. The file is not read whole for
-  // this: its size, header (with the nonce drawn afresh for every sealing)
-  // and last bytes (the tag or checksum of all before) tell it apart from any
-  // version another program writes. Damage inside a file already read goes
-  // unnoticed until the next start; the next change writes the whole file
-  // anew from the records read before.
+  // this: what the system says of it (any write changes its change time),
+  // its header (with the nonce drawn afresh for every sealing) and its last
+  // bytes (the tag or checksum of all before) tell it apart from any version
+  // another program writes and from damage done to it meanwhile, which the
+  // opening then finds as at a start.
   std::optional<KeptFile> TakeKept(int dir_fd, const std::string& directory,
                                    const std::string& entry, std::string_view password) {
     if (!kept || kept->directory != directory || kept->entry != entry) return std::nullopt;
-    const format::Bytes& bytes = kept->bytes;
-    const std::optional<FileProbe> probe =
-        ProbeFile(dir_fd, entry, format::kHeaderSizeV1, format::kChecksumSize);
-    if (!probe || probe->size != bytes.size() ||
-        !std::equal(probe->head.begin(), probe->head.end(), bytes.begin()) ||
-        !std::equal(probe->tail.begin(), probe->tail.end(), bytes.end() - format::kChecksumSize)) {
+    if (!StillTheFileRead(dir_fd, entry, kept->identity, kept->bytes, format::kHeaderSizeV1,
+                          format::kChecksumSize)) {
+      kept.reset();
       return std::nullopt;
     }
     if (kept->protection.is_protected) {
@@ -278,7 +279,7 @@ struct OvertimeStore::State {
     format::Protection protection;
     std::shared_ptr<const DerivedKey> key;
   };
-  Opened Decode(const format::Bytes& bytes, std::string_view password) {
+  Opened Decode(const format::Bytes& bytes, std::string_view password, KeyUse use) {
     Opened opened;
     const std::optional<format::Envelope> envelope = format::ParseEnvelope(bytes);
     if (!envelope) {
@@ -301,6 +302,11 @@ struct OvertimeStore::State {
     }
     const format::Protection& p = envelope->protection;
     std::shared_ptr<const DerivedKey> key = keys.Find(p.salt, p.cost, password);
+    if (key == nullptr &&
+        (use == KeyUse::KnownOnly || (use == KeyUse::WithinKnownCost && !keys.Covers(p.cost)))) {
+      opened.outcome = OpenOutcome::KeyNotKnown;
+      return opened;
+    }
     if (key == nullptr) key = DeriveKey(password, p.salt, p.cost);
     if (key == nullptr) return opened;  // no memory for the derivation: refused
     if (envelope->key_check &&
@@ -355,7 +361,7 @@ StoreResult OvertimeStore::CreateStore(std::string_view name, const FieldList& f
   return status.written ? StoreResult{} : FailureOfError(status.error);
 }
 
-OpenResult OvertimeStore::OpenStore(std::string_view name, std::string_view password) {
+OpenResult OvertimeStore::OpenStore(std::string_view name, std::string_view password, KeyUse keys) {
   std::optional<State::Target> target = state_->Prepare(name);
   if (!target) return {OpenOutcome::Refused};
   const int dir_fd = target->dir_fd;
@@ -364,6 +370,7 @@ OpenResult OvertimeStore::OpenStore(std::string_view name, std::string_view pass
   if (!entry) return {OpenOutcome::Missing};
 
   format::Bytes bytes;
+  std::optional<FileIdentity> identity;
   State::Opened opened;
   if (std::optional<KeptFile> file =
           state_->TakeKept(dir_fd, target->name.directory, *entry, password)) {
@@ -372,6 +379,7 @@ OpenResult OvertimeStore::OpenStore(std::string_view name, std::string_view pass
     opened.protection = file->protection;
     opened.key = std::move(file->key);
     bytes = std::move(file->bytes);
+    identity = file->identity;
   } else {
     ReadResult read = ReadFile(dir_fd, *entry, format::kMaxFileSize);
     switch (read.failure) {
@@ -385,7 +393,8 @@ OpenResult OvertimeStore::OpenStore(std::string_view name, std::string_view pass
         return {OpenOutcome::NotRecordFile};
     }
     bytes = std::move(read.bytes);
-    opened = state_->Decode(bytes, password);
+    identity = read.identity;
+    opened = state_->Decode(bytes, password, keys);
     if (opened.outcome != OpenOutcome::Opened) return {opened.outcome};
     if (opened.key) state_->keys.Keep(opened.key);
   }
@@ -394,9 +403,17 @@ OpenResult OvertimeStore::OpenStore(std::string_view name, std::string_view pass
   if (own) {
     // Another directory, or none open: the previous file (if any) closes.
     state_->Close();
-    state_->current.emplace(OpenFile{std::move(*own), target->name.entry, *entry,
-                                     std::move(*opened.body), opened.protection,
-                                     std::move(opened.key), std::move(bytes), records, {}, 1});
+    state_->current.emplace(OpenFile{std::move(*own),
+                                     target->name.entry,
+                                     *entry,
+                                     std::move(*opened.body),
+                                     opened.protection,
+                                     std::move(opened.key),
+                                     std::move(bytes),
+                                     identity,
+                                     records,
+                                     {},
+                                     1});
   } else {
     // Same directory: the lock carries over to the newly current file. Marks
     // of the file that closes are written first; should that fail, they are
@@ -409,6 +426,7 @@ OpenResult OvertimeStore::OpenStore(std::string_view name, std::string_view pass
     f.protection = opened.protection;
     f.key = std::move(opened.key);
     f.bytes = std::move(bytes);
+    f.identity = identity;
     f.records_on_disk = records;
     f.unsaved_marks.clear();
     f.position = 1;
@@ -635,11 +653,16 @@ std::vector<OvertimeStore::Backup> OvertimeStore::Backups(std::string_view name)
   return backups;
 }
 
+void OvertimeStore::TrimBackups(std::string_view name) {
+  const std::optional<State::Target> target = state_->Prepare(name);
+  if (target) RemoveBeyondNewest(target->dir_fd, target->name.entry);
+}
+
 StoreResult OvertimeStore::RestoreFrom(std::string_view name, std::string_view source,
-                                       std::string_view password, Replaced replaced) {
+                                       std::string_view password, Replaced replaced, KeyUse keys) {
   if (state_->current) return Failed(StoreFailure::BadValue);
   // The source must open with the password; its bytes are what it held then.
-  if (!OpenStore(source, password)) return Failed(StoreFailure::DoesNotOpen);
+  if (!OpenStore(source, password, keys)) return Failed(StoreFailure::DoesNotOpen);
   const format::Bytes bytes = state_->current->bytes;
   CloseStore();
 
@@ -649,7 +672,13 @@ StoreResult OvertimeStore::RestoreFrom(std::string_view name, std::string_view s
   const std::string entry = FindEntry(dir_fd, target->name.entry).value_or(target->name.entry);
   std::optional<TargetFile> file = ResolveTarget(dir_fd, entry);
   if (!file) return Failed(StoreFailure::DiskError);
-  if (Exists(*file)) {
+  // The restored file takes the permission bits of the file it replaces, also
+  // of one set aside, which then is no longer there to take them from; its
+  // owner may always read it, even where damage was a file nobody could read.
+  // What is no file (a directory in its place) gives none: owner-only.
+  std::optional<mode_t> mode;
+  if (struct stat st; ::fstatat(file->dir_fd, file->entry.c_str(), &st, 0) == 0) {
+    if (S_ISREG(st.st_mode)) mode = (st.st_mode & 07777) | S_IRUSR;
     const values::DateTime now = values::CurrentDate();
     // A restore is never a loss: the file it replaces is kept first, as a
     // backup or set aside, or the restore does not happen.
@@ -658,7 +687,7 @@ StoreResult OvertimeStore::RestoreFrom(std::string_view name, std::string_view s
                           : KeepBackup(dir_fd, target->name.entry, *file, now);
     if (!kept) return Failed(StoreFailure::DiskError);
   }
-  const WriteStatus status = ReplaceFile(dir_fd, entry, bytes);
+  const WriteStatus status = ReplaceFile(dir_fd, entry, bytes, nullptr, mode);
   state_->kept.reset();
   return status.written ? StoreResult{} : FailureOfError(status.error);
 }

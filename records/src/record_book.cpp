@@ -6,7 +6,9 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <utility>
 
+#include "file_access.h"
 #include "values/fatal.h"
 #include "values/gbk.h"
 #include "values/numbers.h"
@@ -57,7 +59,65 @@ void SplitDayKey(std::string_view key, int32_t& month, int32_t& day) {
   day = values::TextToInt(parts[1]);
 }
 
+// The years of the archives "加班-YYYY.edb" in a directory (GBK), ascending.
+std::vector<int32_t> ArchiveYearsIn(const Text& directory) {
+  std::vector<int32_t> years;
+  std::error_code error;
+  for (const auto& item :
+       std::filesystem::directory_iterator(values::GbkToUtf8(directory), error)) {
+    const std::optional<Text> name = values::Utf8ToGbkStrict(item.path().filename().string());
+    if (!name) continue;
+    const BookFile file = FileOfCopyName(*name);
+    if (file.archiveYear && FoldCase(*name) == FoldCase(FileNameOf(file))) {
+      years.push_back(*file.archiveYear);
+    }
+  }
+  std::sort(years.begin(), years.end());
+  years.erase(std::unique(years.begin(), years.end()), years.end());
+  return years;
+}
+
+// The newest backup of the file `name` that opens with the password. Every
+// backup is opened with the keys the store holds; only where `mayDerive`
+// does the first backup that asks for another key get one derivation.
+std::optional<BackupInfo> NewestOpening(OvertimeStore& store, const Text& name, BookFile of,
+                                        std::string_view password, bool mayDerive) {
+  for (const OvertimeStore::Backup& backup : store.Backups(name)) {
+    OpenResult opened = store.OpenStore(backup.name, password, KeyUse::KnownOnly);
+    if (opened.outcome == OpenOutcome::KeyNotKnown && mayDerive) {
+      mayDerive = false;
+      opened = store.OpenStore(backup.name, password, KeyUse::Derive);
+    }
+    if (opened) {
+      const int32_t count = store.RecordCount();
+      store.CloseStore();
+      return BackupInfo{backup.name, backup.madeAt, of, count, false};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+// ---- Files of the session -------------------------------------------------------
+
+Text FileNameOf(BookFile file) {
+  if (!file.archiveYear) return "加班.edb"_gbk;
+  return values::JoinText("加班-"_gbk, values::NumberToText(*file.archiveYear), ".edb");
+}
+
+BookFile FileOfCopyName(std::string_view gbkName) {
+  // "加班-" and four digits, then the end of the stem.
+  const Text prefix = "加班-"_gbk;
+  if (gbkName.size() < prefix.size() + 5 || !gbkName.starts_with(prefix)) return {};
+  const std::string_view year = gbkName.substr(prefix.size(), 4);
+  const char after = gbkName[prefix.size() + 4];
+  if (!std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+      (after != '.' && after != '-')) {
+    return {};
+  }
+  return {std::stoi(std::string(year))};
+}
 
 // ---- PasswordKey ---------------------------------------------------------------
 
@@ -79,7 +139,9 @@ bool PasswordKey::SameAs(const PasswordKey& other) const {
 // ---- RecordFile ----------------------------------------------------------------
 
 RecordFile::RecordFile(Text directory, KeyCost cost)
-    : directory_(std::move(directory)), cost_(cost) {}
+    : directory_(std::move(directory)),
+      cost_(cost),
+      store_(std::make_unique<OvertimeStore>(cost)) {}
 
 Text RecordFile::Path() const {
   return values::JoinText(directory_, std::string_view(&values::kPathSeparator, 1),
@@ -123,16 +185,26 @@ RecordFile::CreateOutcome RecordFile::Create(const std::function<PasswordPair()>
 }
 
 RecordFile::Opened RecordFile::Open(PasswordKey key) {
-  auto store = std::make_unique<OvertimeStore>(cost_);
+  std::unique_ptr<OvertimeStore>& store = store_;
   store->KeepBackups(true);
   const OpenResult opened = store->OpenStore(StoreName(), key.bytes());
+  lastOutcome_ = opened.outcome;
   switch (opened.outcome) {
     case OpenOutcome::Opened: {
       store->CloseStore();
+      // Backups beyond the newest ten, which a program that ended between
+      // keeping one and removing the oldest leaves, go now.
+      store->TrimBackups(StoreName());
+      for (const int32_t year : ArchiveYearsIn(directory_)) {
+        store->TrimBackups(
+            values::JoinText(directory_, "/", "加班-"_gbk, values::NumberToText(year)));
+      }
       Text name = StoreName();
-      return {OpenStatus::Opened,
-              std::unique_ptr<RecordBook>(
-                  new RecordBook(*this, std::move(name), std::move(key), std::move(store)))};
+      std::unique_ptr<OvertimeStore> taken =
+          std::exchange(store, std::make_unique<OvertimeStore>(cost_));
+      return {OpenStatus::Opened, std::unique_ptr<RecordBook>(
+                                      new RecordBook(RecordFile(directory_, cost_), std::move(name),
+                                                     std::move(key), std::move(taken)))};
     }
     case OpenOutcome::Damaged:
     case OpenOutcome::NotRecordFile:
@@ -142,27 +214,21 @@ RecordFile::Opened RecordFile::Open(PasswordKey key) {
     case OpenOutcome::Refused:
     case OpenOutcome::Missing:
     case OpenOutcome::WrongPassword:
+    case OpenOutcome::KeyNotKnown:
       return {OpenStatus::WrongPassword, nullptr};
   }
   return {};
 }
 
 std::optional<BackupInfo> RecordFile::NewestGoodBackup(const PasswordKey& key) {
-  OvertimeStore store(cost_);
-  for (const OvertimeStore::Backup& backup : store.Backups(StoreName())) {
-    if (store.OpenStore(backup.name, key.bytes())) {
-      const int32_t count = store.RecordCount();
-      store.CloseStore();
-      return BackupInfo{backup.name, backup.madeAt, count};
-    }
-  }
-  return std::nullopt;
+  // A damaged body was opened with the key its header asks for, which the
+  // store keeps; a header that no longer reads asked for none.
+  return NewestOpening(*store_, StoreName(), {}, key.bytes(), lastOutcome_ != OpenOutcome::Damaged);
 }
 
 RecordFile::Opened RecordFile::RecoverFromBackup(PasswordKey key, const BackupInfo& backup) {
-  OvertimeStore store(cost_);
-  if (!store.RestoreFrom(StoreName(), backup.path, key.bytes(),
-                         OvertimeStore::Replaced::SetAside)) {
+  if (!store_->RestoreFrom(StoreName(), backup.path, key.bytes(),
+                           OvertimeStore::Replaced::SetAside)) {
     return {OpenStatus::Damaged, nullptr};
   }
   return Open(std::move(key));
@@ -180,10 +246,18 @@ Text RecordBook::Path() const {
   return file_.Path();
 }
 
-void RecordBook::Open() {
-  // Not examined: a file that does not open leaves no file current, and the
-  // first read of a field then stops the program with the fatal error.
-  static_cast<void>(store_->OpenStore(name_, key_.bytes()));
+bool RecordBook::Open() {
+  // Not examined by the record buttons: a file that does not open leaves no
+  // file current, and the first read of a field then stops the program with
+  // the fatal error.
+  const OpenResult opened = store_->OpenStore(name_, key_.bytes());
+  foundDamage_ =
+      opened.outcome == OpenOutcome::Damaged || opened.outcome == OpenOutcome::NotRecordFile;
+  return static_cast<bool>(opened);
+}
+
+void RecordBook::OpenOrFail() {
+  if (!Open()) throw NoCurrentFileError();
 }
 
 Text RecordBook::LastKeyOfOpenFile() {
@@ -280,7 +354,7 @@ MonthTotals RecordBook::Totals(std::string_view monthText) {
 }
 
 std::vector<Entry> RecordBook::Entries() {
-  Open();
+  OpenOrFail();
   std::vector<Entry> entries = EntriesOfOpenFile();
   store_->CloseStore();
   return entries;
@@ -315,44 +389,104 @@ std::vector<Entry> RecordBook::EntriesOfOpenFile() {
   return entries;
 }
 
-std::vector<BackupInfo> RecordBook::Backups() {
+std::optional<BackupInfo> RecordBook::NewestGoodBackup() {
+  store_->CloseStore();
+  return NewestOpening(*store_, name_, {}, key_.bytes(), false);
+}
+
+StoreResult RecordBook::RecoverFromBackup(const BackupInfo& backup) {
+  store_->CloseStore();
+  const StoreResult restored =
+      store_->RestoreFrom(name_, backup.path, key_.bytes(), OvertimeStore::Replaced::SetAside);
+  if (restored) foundDamage_ = false;
+  return restored;
+}
+
+Text RecordBook::StoreNameOf(BookFile file) const {
+  return file.archiveYear ? ArchiveName(*file.archiveYear) : name_;
+}
+
+std::vector<BookFile> RecordBook::Files() {
+  std::vector<BookFile> files{BookFile{}};
+  for (const int32_t year : ArchivedYears()) files.push_back({year});
+  return files;
+}
+
+std::vector<BackupInfo> RecordBook::Backups(BookFile file) {
   std::vector<BackupInfo> backups;
-  for (OvertimeStore::Backup& backup : store_->Backups(name_)) {
-    BackupInfo info{std::move(backup.name), backup.madeAt, std::nullopt};
-    if (store_->OpenStore(info.path, key_.bytes())) {
+  for (OvertimeStore::Backup& backup : store_->Backups(StoreNameOf(file))) {
+    BackupInfo info{std::move(backup.name), backup.madeAt, file, std::nullopt, false};
+    const OpenResult opened = store_->OpenStore(info.path, key_.bytes(), KeyUse::KnownOnly);
+    if (opened) {
       info.entryCount = store_->RecordCount();
       store_->CloseStore();
     }
+    info.unchecked = opened.outcome == OpenOutcome::KeyNotKnown;
     backups.push_back(std::move(info));
   }
   return backups;
 }
 
+FileCheck RecordBook::Check(const Text& path) {
+  FileCheck check{store_->OpenStore(path, key_.bytes(), KeyUse::WithinKnownCost).outcome, 0};
+  if (check) {
+    check.entryCount = store_->RecordCount();
+    store_->CloseStore();
+  }
+  return check;
+}
+
 StoreResult RecordBook::Restore(const BackupInfo& backup) {
-  return RestoreFromFile(backup.path);
+  return RestoreFromFile(backup.path, backup.of);
 }
 
-StoreResult RecordBook::RestoreFromFile(const Text& path) {
-  return store_->RestoreFrom(name_, path, key_.bytes(), OvertimeStore::Replaced::KeptAsBackup);
+StoreResult RecordBook::RestoreFromFile(const Text& path, BookFile into) {
+  return store_->RestoreFrom(StoreNameOf(into), path, key_.bytes(),
+                             OvertimeStore::Replaced::KeptAsBackup, KeyUse::WithinKnownCost);
 }
 
-StoreResult RecordBook::CopyTo(const Text& directory, Text& path) {
-  const Text stem = values::JoinText(directory, "/", "加班-备份-"_gbk, values::MomentStamp(values::CurrentDate()));
-  Open();
-  StoreResult copied{StoreFailure::NoCurrentFile};
+RecordBook::CopyResult RecordBook::CopyTo(const Text& directory) {
+  const std::vector<BookFile> files = Files();
+  const Text stamp = values::MomentStamp(values::CurrentDate());
+  const auto copyName = [&](BookFile file, int n) {
+    Text name = values::JoinText(directory, "/", "加班-"_gbk);
+    if (file.archiveYear)
+      name = values::JoinText(name, values::NumberToText(*file.archiveYear), "-");
+    name = values::JoinText(name, "备份-"_gbk, stamp);
+    return n == 1 ? name : values::JoinText(name, "-", values::NumberToText(n));
+  };
+  CopyResult result;
+  OpenOrFail();
   // A copy never replaces a file: a second copy within the same second gets
-  // a number.
-  for (int n = 1; n < 10; ++n) {
-    const Text name = n == 1 ? stem : values::JoinText(stem, "-", values::NumberToText(n));
-    copied = store_->CopyTo(name);
-    if (copied) {
-      path = values::JoinText(name, ".edb");
+  // a number, the same for every file of the copy.
+  int number = 1;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const BookFile file = files[i];
+    if (i > 0 && !store_->OpenStore(StoreNameOf(file), key_.bytes())) {
+      result.failure = StoreFailure::DoesNotOpen;
+      result.failed = file;
       break;
     }
-    if (copied.failure != StoreFailure::BadValue) break;  // not a name taken
+    StoreResult copied{StoreFailure::NoCurrentFile};
+    for (int n = number; n < 10; ++n) {
+      copied = store_->CopyTo(copyName(file, n));
+      if (copied) {
+        number = n;
+        result.copies.push_back(values::JoinText(copyName(file, n), ".edb"));
+        break;
+      }
+      // Only the record file, copied first, finds the number; a name taken
+      // among the archives' is a failure.
+      if (copied.failure != StoreFailure::BadValue || i > 0) break;
+    }
+    if (!copied) {
+      result.failure = copied.failure;
+      result.failed = file;
+      break;
+    }
   }
   store_->CloseStore();
-  return copied;
+  return result;
 }
 
 Text RecordBook::ArchiveName(int32_t year) const {
@@ -360,25 +494,7 @@ Text RecordBook::ArchiveName(int32_t year) const {
 }
 
 std::vector<int32_t> RecordBook::ArchivedYears() {
-  std::vector<int32_t> years;
-  const std::string prefix = "加班-";
-  std::error_code error;
-  for (const auto& item : std::filesystem::directory_iterator(
-           values::GbkToUtf8(file_.Directory()), error)) {
-    const std::string name = item.path().filename().string();
-    if (name.size() != prefix.size() + 8 || !name.starts_with(prefix)) continue;
-    const std::string year = name.substr(prefix.size(), 4);
-    std::string extension = name.substr(prefix.size() + 4);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension != ".edb" ||
-        !std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      continue;
-    }
-    years.push_back(std::stoi(year));
-  }
-  std::sort(years.begin(), years.end());
-  years.erase(std::unique(years.begin(), years.end()), years.end());
-  return years;
+  return ArchiveYearsIn(file_.Directory());
 }
 
 std::optional<std::vector<Entry>> RecordBook::ArchivedEntries(int32_t year) {
@@ -395,7 +511,7 @@ RecordBook::ArchiveResult RecordBook::ArchiveYearsBefore(int32_t currentYear) {
     OvertimeStore::NewRecord record;
   };
   std::map<int32_t, std::vector<Moving>> byYear;
-  Open();
+  OpenOrFail();
   const int32_t count = store_->RecordCount();
   const size_t columns = OvertimeSchema().size();
   store_->GoToFirst();
@@ -417,25 +533,25 @@ RecordBook::ArchiveResult RecordBook::ArchiveYearsBefore(int32_t currentYear) {
   }
 
   // Every file of the directory is opened in turn without letting go of the
-  // directory's lock, so no other program comes between. Archives keep no
-  // backups of their own.
-  const auto fail = [&](StoreFailure failure) {
+  // directory's lock, so no other program comes between. An archive that
+  // exists keeps the version it had as a backup, as the record file does.
+  const auto fail = [&](StoreFailure failure, BookFile file) {
     store_->CloseStore();
-    store_->KeepBackups(true);
     result.failure = failure;
+    result.failed = file;
     return result;
   };
-  store_->KeepBackups(false);
   for (const auto& [year, entries] : byYear) {
     const Text archive = ArchiveName(year);
+    const BookFile archiveFile{year};
     OpenResult opened = store_->OpenStore(archive, key_.bytes());
     if (opened.outcome == OpenOutcome::Missing) {
       if (const StoreResult created = store_->CreateStoreLike(archive); !created) {
-        return fail(created.failure);
+        return fail(created.failure, archiveFile);
       }
       opened = store_->OpenStore(archive, key_.bytes());
     }
-    if (!opened) return fail(StoreFailure::DoesNotOpen);
+    if (!opened) return fail(StoreFailure::DoesNotOpen, archiveFile);
     // What the archive holds already is not added again.
     std::vector<std::pair<std::vector<FieldValue>, std::optional<RecordStamp>>> present;
     store_->GoToFirst();
@@ -453,14 +569,13 @@ RecordBook::ArchiveResult RecordBook::ArchiveYearsBefore(int32_t currentYear) {
     }
     if (!adding.empty()) {
       if (const StoreResult added = store_->AppendRecords(adding); !added) {
-        return fail(added.failure);
+        return fail(added.failure, archiveFile);
       }
     }
   }
 
   // Only now does anything leave the record file, in one change.
-  store_->KeepBackups(true);
-  if (!store_->OpenStore(name_, key_.bytes())) return fail(StoreFailure::NoCurrentFile);
+  if (!store_->OpenStore(name_, key_.bytes())) return fail(StoreFailure::NoCurrentFile, {});
   std::vector<int32_t> positions;
   for (const auto& [year, entries] : byYear) {
     for (const Moving& m : entries) positions.push_back(m.position);
@@ -468,7 +583,7 @@ RecordBook::ArchiveResult RecordBook::ArchiveYearsBefore(int32_t currentYear) {
   std::sort(positions.begin(), positions.end());
   // Only the moved entries go, whatever marks the file carries (see DeleteLast).
   if (const StoreResult recalled = store_->RecallDeleted(); !recalled) {
-    return fail(recalled.failure);
+    return fail(recalled.failure, {});
   }
   store_->GoToFirst();
   size_t next = 0;
@@ -476,9 +591,9 @@ RecordBook::ArchiveResult RecordBook::ArchiveYearsBefore(int32_t currentYear) {
        ++position, store_->SkipNext()) {
     if (position != positions[next]) continue;
     ++next;
-    if (const StoreResult marked = store_->MarkDeleted(); !marked) return fail(marked.failure);
+    if (const StoreResult marked = store_->MarkDeleted(); !marked) return fail(marked.failure, {});
   }
-  if (const StoreResult purged = store_->PurgeDeleted(); !purged) return fail(purged.failure);
+  if (const StoreResult purged = store_->PurgeDeleted(); !purged) return fail(purged.failure, {});
   store_->CloseStore();
   for (const auto& [year, entries] : byYear) {
     result.years.push_back({year, static_cast<int32_t>(entries.size())});

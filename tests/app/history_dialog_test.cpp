@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QTableView>
 #include <algorithm>
+#include <cerrno>
 
+#include "file_access.h"
 #include "session_fixture.h"
 
 namespace {
@@ -227,6 +229,38 @@ TEST_F(HistoryDialogTest, AnArchiveOfAnotherPasswordIsNamed) {
       [&](QDialog& dialog) { note = Spoken(InDialog<QLabel>(dialog, "标签归档说明")); });
   EXPECT_EQ(seen.rows, kAllRows);
   EXPECT_EQ(note, QStringLiteral("加班-2023.edb无法用当前密码打开，其中的记录没有列出。"));
+}
+
+// An archive of another password where a year's entries would go stops the
+// archive before its question, named; a file that cannot be written is
+// named too. Either way nothing moves.
+TEST_F(HistoryDialogTest, AnArchiveThatCannotTakeTheEntriesIsNamed) {
+  {
+    records::OvertimeStore store(testing_app::kCheapKeys);
+    const records::Text name = "加班-2025"_gbk;
+    ASSERT_TRUE(store.CreateStore(name, records::OvertimeSchema()));
+    ASSERT_TRUE(store.OpenStore(name));
+    ASSERT_TRUE(store.SetStorePassword("other"));
+    store.CloseStore();
+  }
+  Action("菜单归档往年记录")->trigger();
+  EXPECT_EQ(dialogs_.shown, QStringList{"error 不能归档：“加班-2025.edb”无法用当前密码打开，"
+                                        "2025年的记录不能移入其中。\n\n没有移动任何记录。"});
+  EXPECT_FALSE(QFile::exists(directory_.file("加班-2024.edb")));
+
+  ASSERT_TRUE(QFile::remove(directory_.file("加班-2025.edb")));
+  dialogs_.shown.clear();
+  dialogs_.confirmAnswers = {true};
+  // The first write is that of the new 加班-2024.edb.
+  records::InjectFault(records::InjectedFault{records::DiskOperation::Write, ENOSPC});
+  Action("菜单归档往年记录")->trigger();
+  records::InjectFault(std::nullopt);
+  ASSERT_EQ(dialogs_.shown.size(), 2);
+  EXPECT_EQ(
+      dialogs_.shown[1],
+      QStringLiteral("error 归档没有完成：“加班-2024.edb”未能保存：磁盘已满。\n\n"
+                     "没有丢失任何记录：还没有移走的记录仍在“加班.edb”中，再次归档时不会重复。"));
+  EXPECT_EQ(OpenHistory().rows, kAllRows);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QThread>
 
 #include <cerrno>
 
@@ -394,6 +395,68 @@ TEST_F(RecordsFlowTest, TheFileOnDiskHoldsNoKeyOrHoursInTheClear) {
   const std::string key = values::Utf8ToGbk("12月25日");
   EXPECT_FALSE(bytes.contains(QByteArray::fromStdString(key)));
   EXPECT_FALSE(bytes.contains(QByteArray::fromStdString(values::Utf8ToGbk("月"))));
+}
+
+// Bytes in the middle of the record file changed by another program while
+// the window runs (size, header and last bytes as they were): the next
+// action reads the file again and tells the damage as the gate does, with
+// the newest backup. OK puts it in place and the session goes on; Cancel
+// ends the program with the fatal error of a file that does not open.
+TEST_F(RecordsFlowTest, DamageWhileRunningIsToldAsAtTheGate) {
+  for (const bool recover : {true, false}) {
+    SCOPED_TRACE(recover ? "OK" : "Cancel");
+    window_.reset();
+    const QDir dir(directory_.path());
+    for (const QFileInfo& item : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+      if (item.isDir()) {
+        QDir(item.filePath()).removeRecursively();
+      } else {
+        QFile::remove(item.filePath());
+      }
+    }
+    endStatus_ = 0;
+    StartReady();
+    Record(2024, 3, 1, "2");
+    Record(2024, 3, 2, "3");
+    Record(2024, 3, 3, "4");
+    Pick(2024, 3, 15);
+    QTest::mouseClick(testing_app::Button(*window_, "按钮读取数据库"), Qt::LeftButton);
+    ASSERT_EQ(HourBoxes(), (QStringList{"9", "0", "0", "0", "0"}));
+
+    QThread::msleep(20);  // another program, after the clock tick of the last write
+    const QString path = directory_.file(kRecordFile);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 middle = (104 + file.size() - 32) / 2;
+    ASSERT_TRUE(file.seek(middle));
+    char byte = 0;
+    ASSERT_TRUE(file.getChar(&byte));
+    ASSERT_TRUE(file.seek(middle));
+    ASSERT_TRUE(file.putChar(static_cast<char>(byte ^ 0x08)));
+    file.close();
+
+    dialogs_->shown.clear();
+    dialogs_->confirmAnswers = {recover};
+    QTest::mouseClick(testing_app::Button(*window_, "按钮读取数据库"), Qt::LeftButton);
+    const QString offer =
+        "confirm 记录文件已损坏：" + path +
+        "\n\n可以恢复最近的备份：2024年3月7日 10:00，2条记录。"
+        "损坏的文件将改名保留，不会删除。\n\n按“确定”恢复备份，按“取消”结束程序。";
+    if (!recover) {
+      EXPECT_EQ(dialogs_->shown,
+                (QStringList{
+                    offer, "fatal 运行时出错!\n\n错误信息：未指定当前数据库或者指定数据库未打开"}));
+      EXPECT_EQ(endStatus_, -1);
+      continue;
+    }
+    EXPECT_EQ(dialogs_->shown, (QStringList{offer,
+                                            "info 已恢复最近的备份：2024年3月7日 10:00，2条记录。"
+                                            "刚才的操作没有完成，请再做一次。"}));
+    EXPECT_EQ(endStatus_, 0);
+    EXPECT_TRUE(QFile::exists(path + ".损坏-20240307-100000"));
+    QTest::mouseClick(testing_app::Button(*window_, "按钮读取数据库"), Qt::LeftButton);
+    EXPECT_EQ(HourBoxes(), (QStringList{"5", "0", "0", "0", "0"}));
+  }
 }
 
 }  // namespace

@@ -2,13 +2,18 @@
 // first start, the gate, recording, deleting, the month totals, the entries
 // with their dates, and the backups.
 #include <gtest/gtest.h>
+#include <sodium.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "file_access.h"
+#include "key_cache.h"
 #include "records/record_book.h"
 #include "store_format.h"
 #include "store_test_support.h"
@@ -476,12 +481,15 @@ TEST_F(RecordBookTest, ACopyElsewhereCanBeRestoredFrom) {
   auto book = NewBook();
   ASSERT_EQ(Record(*book, MakeDate(2026, 3, 1), "2"), RecordOutcome::Recorded);
   fs::create_directory(dir_ / "copies");
-  Text path;
-  ASSERT_TRUE(book->CopyTo(values::Utf8ToGbk((dir_ / "copies").string()), path));
+  const RecordBook::CopyResult first = book->CopyTo(values::Utf8ToGbk((dir_ / "copies").string()));
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first.copies.size(), 1u);
+  const Text path = first.copies[0];
   EXPECT_EQ(Utf8(path), (dir_ / "copies" / "加班-备份-20260307-100000.edb").string());
-  Text second;
-  ASSERT_TRUE(book->CopyTo(values::Utf8ToGbk((dir_ / "copies").string()), second));
-  EXPECT_EQ(Utf8(second), (dir_ / "copies" / "加班-备份-20260307-100000-2.edb").string());
+  const RecordBook::CopyResult second = book->CopyTo(values::Utf8ToGbk((dir_ / "copies").string()));
+  ASSERT_TRUE(second);
+  ASSERT_EQ(second.copies.size(), 1u);
+  EXPECT_EQ(Utf8(second.copies[0]), (dir_ / "copies" / "加班-备份-20260307-100000-2.edb").string());
 
   ASSERT_EQ(Record(*book, MakeDate(2026, 3, 2), "2"), RecordOutcome::Recorded);
   ASSERT_TRUE(book->RestoreFromFile(path));
@@ -499,6 +507,223 @@ TEST_F(RecordBookTest, ACopyElsewhereCanBeRestoredFrom) {
   EXPECT_EQ(book->RestoreFromFile(values::Utf8ToGbk((dir_ / "other" / kDiskName).string())).failure,
             StoreFailure::DoesNotOpen);
   EXPECT_EQ(Keys(*book), std::vector<std::string>{"3月1日"});
+}
+
+// Backups beyond the newest ten, as a program killed between keeping a
+// backup and removing the oldest leaves them, of the record file and of an
+// archive, are removed at the next opening; the newest ten stay.
+TEST_F(RecordBookTest, BackupsBeyondTenAreRemovedAtTheNextOpening) {
+  {
+    auto book = NewBook();
+    ASSERT_EQ(Record(*book, MakeDate(2024, 5, 1), "2"), RecordOutcome::Recorded);
+    ASSERT_TRUE(book->ArchiveYearsBefore(2026));
+  }
+  const auto fill = [&](const std::string& folder, const std::string& stem, const fs::path& file) {
+    fs::create_directories(dir_ / folder);
+    for (int minute = 0; minute < 12; ++minute) {
+      const std::string name =
+          stem + "-20260301-09" + (minute < 10 ? "0" : "") + std::to_string(minute) + "00-001.edb";
+      fs::copy_file(file, dir_ / folder / name, fs::copy_options::overwrite_existing);
+    }
+  };
+  fill("加班备份", "加班", FilePath());
+  fill("加班-2024备份", "加班-2024", dir_ / "加班-2024.edb");
+  const auto names = [&](const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir_ / folder)) {
+      found.push_back(e.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const std::vector<std::string> folders = {"加班备份", "加班-2024备份"};
+  std::vector<std::vector<std::string>> before;
+  for (const std::string& folder : folders) before.push_back(names(folder));
+
+  ASSERT_EQ(StatusOf("pw"), RecordFile::OpenStatus::Opened);
+  for (size_t i = 0; i < folders.size(); ++i) {
+    SCOPED_TRACE(folders[i]);
+    ASSERT_GT(before[i].size(), 10u);
+    // The names sort by their moment: the newest ten are the last.
+    EXPECT_EQ(names(folders[i]), std::vector<std::string>(before[i].end() - 10, before[i].end()));
+  }
+}
+
+// A backup whose header asks for another key (its own salt, the highest
+// cost the format allows) is not derived for when the backups are listed or
+// when the gate looks for the newest good one after damage, nor when picked,
+// since it asks for more than the record file's own key: such backups cannot
+// make the program wait. A backup of another salt at the file's own cost
+// that the password opens is derived for once the user picks it.
+TEST_F(RecordBookTest, BackupsOfAnotherKeyAreOpenedOnlyWhenPicked) {
+  auto book = NewBook();
+  for (int day = 1; day <= 3; ++day) {
+    now_ = MakeDateTime(2026, 3, 7, 10, day, 0);
+    ASSERT_EQ(Record(*book, MakeDate(2026, 3, day), "2"), RecordOutcome::Recorded);
+  }
+  // Ten backups newer than the real ones, each of its own salt and asking
+  // for 3 passes over 512 MiB.
+  const std::vector<uint8_t> sound = ReadBytes(FilePath());
+  for (int n = 0; n < 10; ++n) {
+    std::vector<uint8_t> crafted = sound;
+    const auto put = [&](size_t offset, uint64_t value) {
+      for (size_t i = 0; i < 8; ++i) crafted[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    put(16, 3);
+    put(24, uint64_t{512} << 20);
+    randombytes_buf(crafted.data() + 32, format::kSaltSize);
+    crypto_generichash(crafted.data() + 88, 16, crafted.data(), 88, nullptr, 0);
+    WriteBytes(dir_ / "加班备份" / ("加班-20260308-1000" + std::to_string(10 + n) + "-001.edb"),
+               crafted);
+  }
+  // One more of another salt, at the cheap cost, that the password opens: a
+  // file set up anew with the same password.
+  fs::create_directory(dir_ / "anew");
+  {
+    RecordFile anew(values::Utf8ToGbk((dir_ / "anew").string()), kTestCost);
+    ASSERT_EQ(anew.Create([] {
+      return RecordFile::PasswordPair{PasswordKey::FromTyped("pw"), PasswordKey::FromTyped("pw")};
+    }),
+              RecordFile::CreateOutcome::Created);
+  }
+  const fs::path anewBackup = dir_ / "加班备份" / "加班-20260301-000000-001.edb";
+  fs::copy_file(dir_ / "anew" / kDiskName, anewBackup);
+
+  const uint64_t derived = KeyDerivationCount();
+  const std::vector<BackupInfo> backups = book->Backups();
+  EXPECT_EQ(KeyDerivationCount(), derived);
+  ASSERT_EQ(backups.size(), 13u);
+  for (size_t i = 0; i < 10; ++i) {
+    EXPECT_TRUE(backups[i].unchecked) << i;
+    EXPECT_EQ(backups[i].entryCount, std::nullopt) << i;
+  }
+  EXPECT_EQ(backups[10].entryCount, 2);
+  EXPECT_FALSE(backups[10].unchecked);
+  EXPECT_TRUE(backups[12].unchecked);
+
+  // Picked, a backup asking for more than the record file's own key is not
+  // derived for: neither checked nor restored.
+  const Text crafted = backups[0].path;
+  EXPECT_EQ(book->Check(crafted).outcome, OpenOutcome::KeyNotKnown);
+  EXPECT_EQ(book->RestoreFromFile(crafted).failure, StoreFailure::DoesNotOpen);
+  EXPECT_EQ(KeyDerivationCount(), derived);
+
+  // Picked, the file of another salt is derived for and opens.
+  const FileCheck check = book->Check(values::Utf8ToGbk(anewBackup.string()));
+  EXPECT_EQ(check.outcome, OpenOutcome::Opened);
+  EXPECT_EQ(check.entryCount, 0);
+  EXPECT_EQ(KeyDerivationCount(), derived + 1);
+
+  // Damage: the gate derives the file's own key, and nothing more.
+  book.reset();
+  std::vector<uint8_t> damaged = sound;
+  damaged[format::kHeaderSize + 5] ^= 0x01;
+  WriteBytes(FilePath(), damaged);
+  RecordFile file = File();
+  const uint64_t beforeGate = KeyDerivationCount();
+  ASSERT_EQ(file.Open(PasswordKey::FromTyped("pw")).status, RecordFile::OpenStatus::Damaged);
+  const std::optional<BackupInfo> good = file.NewestGoodBackup(PasswordKey::FromTyped("pw"));
+  EXPECT_EQ(KeyDerivationCount(), beforeGate + 1);
+  ASSERT_TRUE(good);
+  EXPECT_EQ(good->madeAt, MakeDateTime(2026, 3, 7, 10, 3, 0));
+  EXPECT_EQ(good->entryCount, 2);
+}
+
+// A change of the file in the middle, by another program while the session
+// runs, is read: the entries are not served from memory, the book says it
+// found damage, and the newest good backup, found with the session's key, is
+// put in its place, the damaged file set aside.
+TEST_F(RecordBookTest, DamageWhileTheSessionRunsIsFoundAndRecovered) {
+  auto book = NewBook();
+  for (int day = 1; day <= 3; ++day) {
+    now_ = MakeDateTime(2026, 3, 7, 10, day, 0);
+    ASSERT_EQ(Record(*book, MakeDate(2026, 3, day), "2"), RecordOutcome::Recorded);
+  }
+  ASSERT_EQ(Keys(*book).size(), 3u);
+  EXPECT_FALSE(book->FoundDamage());
+  ::usleep(20000);  // another program, later than this clock tick
+  std::vector<uint8_t> bytes = ReadBytes(FilePath());
+  const size_t middle = (format::kHeaderSize + bytes.size() - format::kChecksumSize) / 2;
+  bytes[middle] ^= 0x10;
+  {
+    std::fstream in_place(FilePath(), std::ios::in | std::ios::out | std::ios::binary);
+    in_place.seekp(static_cast<std::streamoff>(middle));
+    in_place.put(static_cast<char>(bytes[middle]));
+  }
+
+  EXPECT_THROW(book->Entries(), values::FatalError);
+  EXPECT_TRUE(book->FoundDamage());
+  const uint64_t derived = KeyDerivationCount();
+  const std::optional<BackupInfo> backup = book->NewestGoodBackup();
+  ASSERT_TRUE(backup);
+  EXPECT_EQ(backup->entryCount, 2);
+  now_ = MakeDateTime(2026, 3, 8, 9, 0, 0);
+  ASSERT_TRUE(book->RecoverFromBackup(*backup));
+  EXPECT_EQ(KeyDerivationCount(), derived);
+  EXPECT_FALSE(book->FoundDamage());
+  EXPECT_EQ(Keys(*book), (std::vector<std::string>{"3月1日", "3月2日"}));
+  EXPECT_EQ(ReadBytes(dir_ / "加班.edb.损坏-20260308-090000"), bytes);
+}
+
+// Archives are safeguarded as the record file is: a change of an archive
+// keeps the version it replaces in 加班-YYYY备份, which the book lists and
+// restores into the archive; a copy elsewhere takes the record file and
+// every archive; a chosen file's name tells which file it restores.
+TEST_F(RecordBookTest, ArchivesHaveBackupsCopiesAndRestores) {
+  auto book = NewBook();
+  now_ = MakeDateTime(2026, 3, 7, 10, 0, 0);
+  ASSERT_EQ(Record(*book, MakeDate(2024, 5, 1), "2"), RecordOutcome::Recorded);
+  ASSERT_EQ(Record(*book, MakeDate(2025, 6, 2), "3"), RecordOutcome::Recorded);
+  ASSERT_TRUE(book->ArchiveYearsBefore(2026));
+  // A second archive of 2024 adds to the file: its version before is kept.
+  now_ = MakeDateTime(2026, 3, 8, 10, 0, 0);
+  ASSERT_EQ(Record(*book, MakeDate(2024, 6, 1), "4"), RecordOutcome::Recorded);
+  now_ = MakeDateTime(2026, 3, 9, 10, 0, 0);
+  ASSERT_TRUE(book->ArchiveYearsBefore(2026));
+  ASSERT_EQ(book->ArchivedEntries(2024)->size(), 2u);
+
+  EXPECT_EQ(book->Files(), (std::vector<BookFile>{{}, {2024}, {2025}}));
+  EXPECT_EQ(book->Backups(BookFile{2025}).size(), 0u);  // made, never changed
+  const std::vector<BackupInfo> of2024 = book->Backups(BookFile{2024});
+  ASSERT_EQ(of2024.size(), 1u);
+  EXPECT_EQ(Utf8(of2024[0].path),
+            (dir_ / "加班-2024备份" / "加班-2024-20260309-100000-001.edb").string());
+  EXPECT_EQ(of2024[0].of, BookFile{2024});
+  EXPECT_EQ(of2024[0].entryCount, 1);
+
+  now_ = MakeDateTime(2026, 3, 10, 10, 0, 0);
+  ASSERT_TRUE(book->Restore(of2024[0]));
+  EXPECT_EQ(book->ArchivedEntries(2024)->size(), 1u);
+  EXPECT_EQ(book->Backups(BookFile{2024}).front().entryCount, 2);  // the restore is undoable
+  EXPECT_EQ(Keys(*book), std::vector<std::string>{});              // the record file untouched
+
+  fs::create_directory(dir_ / "copies");
+  const RecordBook::CopyResult copied = book->CopyTo(values::Utf8ToGbk((dir_ / "copies").string()));
+  ASSERT_TRUE(copied);
+  std::vector<std::string> copies;
+  for (const Text& path : copied.copies) copies.push_back(Utf8(path));
+  EXPECT_EQ(copies, (std::vector<std::string>{
+                        (dir_ / "copies" / "加班-备份-20260310-100000.edb").string(),
+                        (dir_ / "copies" / "加班-2024-备份-20260310-100000.edb").string(),
+                        (dir_ / "copies" / "加班-2025-备份-20260310-100000.edb").string()}));
+  EXPECT_EQ(ReadBytes(copies[2]), ReadBytes(dir_ / "加班-2025.edb"));
+
+  const struct {
+    const char* name;
+    BookFile file;
+  } names[] = {{"加班-2024-备份-20260310-100000.edb", {2024}},
+               {"加班-2025.edb", {2025}},
+               {"加班-2025-20260309-100000-001.edb", {2025}},
+               {"加班-备份-20260310-100000.edb", {}},
+               {"加班-20260309-100000-001.edb", {}},
+               {"加班.edb", {}},
+               {"其他.edb", {}}};
+  for (const auto& n : names)
+    EXPECT_EQ(FileOfCopyName(values::Utf8ToGbk(n.name)), n.file) << n.name;
+
+  ASSERT_TRUE(book->RestoreFromFile(copied.copies[1], BookFile{2024}));
+  EXPECT_EQ(book->ArchivedEntries(2024)->size(), 1u);
+  EXPECT_EQ(book->Backups(BookFile{2024}).size(), 3u);
 }
 
 }  // namespace

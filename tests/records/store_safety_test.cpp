@@ -3,6 +3,7 @@
 // and memory as they were, one that is written is the state, links and
 // permission bits survive saves, earlier versions are kept as backups, and a
 // file of the earlier format opens with every entry.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -391,6 +393,145 @@ TEST(KeyCacheTest, AKeyIsFoundOnlyForItsWholePassword) {
     EXPECT_EQ(cache.Find(salt, kTestCost, other), nullptr) << other;
   }
   EXPECT_EQ(cache.Find(format::Salt{1, 2, 4}, kTestCost, "secret"), nullptr);
+}
+
+// Sets the file's modification time back to what it was, as a program that
+// covers its tracks would.
+void SetModified(const fs::path& p, const timespec& modified) {
+  const timespec times[2] = {{0, UTIME_OMIT}, modified};
+  ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+}
+
+// Bytes in the middle of the file changed in place by another program: the
+// size, header and last bytes stay, and the modification time may be set
+// back too. What the system says of the file tells the change, so the next
+// opening reads the file again and finds the damage instead of serving the
+// records read before.
+TEST_F(StoreSafetyTest, AFileChangedInTheMiddleIsReadAgain) {
+  for (const bool timesSetBack : {false, true}) {
+    SCOPED_TRACE(timesSetBack ? "modification time set back" : "plain write");
+    MakeFile(kBareName, "pw", kTwo);
+    OvertimeStore store(kTestCost);
+    ASSERT_TRUE(store.OpenStore(kBareName, "pw"));
+    ASSERT_TRUE(Append(store, kThird));
+    store.CloseStore();
+    // The other program comes later than the clock tick of this write (see
+    // FileIdentity).
+    ::usleep(20000);
+
+    struct stat before;
+    ASSERT_EQ(::stat(FilePath().c_str(), &before), 0);
+    Bytes bytes = ReadBytes(FilePath());
+    // Between the header and the last bytes, which the store compares.
+    const size_t middle = (format::kHeaderSize + bytes.size() - format::kChecksumSize) / 2;
+    ASSERT_GT(middle, format::kHeaderSize);
+    ASSERT_LT(middle, bytes.size() - format::kChecksumSize);
+    {
+      std::fstream in_place(FilePath(), std::ios::in | std::ios::out | std::ios::binary);
+      in_place.seekp(static_cast<std::streamoff>(middle));
+      in_place.put(static_cast<char>(bytes[middle] ^ 0x04));
+    }
+    if (timesSetBack) SetModified(FilePath(), before.st_mtim);
+
+    EXPECT_EQ(store.OpenStore(kBareName, "pw").outcome, OpenOutcome::Damaged);
+  }
+}
+
+// The piece that tells whether a file is still the very file read before:
+// the same file untouched is; touched, changed in place with its times set
+// back, or replaced by a copy of the same bytes, it is not.
+TEST_F(StoreSafetyTest, TheFileReadIsToldByWhatTheSystemSaysAndItsEnds) {
+  MakeFile(kBareName, "pw", kTwo);
+  const Descriptor dir(::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(dir.ok());
+  const auto still = [&](const ReadResult& read) {
+    return StillTheFileRead(dir.get(), kDiskName, read.identity, read.bytes, 16, 16);
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"touched", [&] { ASSERT_EQ(::utimensat(dir.get(), kDiskName.c_str(), nullptr, 0), 0); }},
+      {"the same byte written over itself, times set back",
+       [&] {
+         struct stat st;
+         ASSERT_EQ(::stat(FilePath().c_str(), &st), 0);
+         const Bytes bytes = ReadBytes(FilePath());
+         std::fstream in_place(FilePath(), std::ios::in | std::ios::out | std::ios::binary);
+         in_place.seekp(40);
+         in_place.put(static_cast<char>(bytes[40]));
+         in_place.close();
+         SetModified(FilePath(), st.st_mtim);
+       }},
+      {"replaced by a copy",
+       [&] {
+         fs::copy_file(FilePath(), dir_ / "copy.edb");
+         fs::rename(dir_ / "copy.edb", FilePath());
+       }},
+      {"removed", [&] { fs::remove(FilePath()); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    MakeFile(kBareName, "pw", kTwo);
+    const ReadResult read = ReadFile(dir.get(), kDiskName, format::kMaxFileSize);
+    ASSERT_EQ(read.failure, ReadFailure::None);
+    EXPECT_TRUE(still(read));
+    // Clock ticks of a few milliseconds: a change right after the reading
+    // could keep the times; the change time moves on once the tick has.
+    ::usleep(20000);
+    change();
+    EXPECT_FALSE(still(read));
+  }
+}
+
+// A recovery sets the damaged file aside and writes the backup in its place
+// with the damaged file's permission bits, of a plain file and of the target
+// of a link, as every other change keeps them.
+TEST_F(StoreSafetyTest, ARecoveryKeepsTheDamagedFilesPermissionBits) {
+  values::SetClock([] { return values::MakeDateTime(2026, 3, 7, 9, 30, 15); });
+  for (const bool linked : {false, true}) {
+    for (const mode_t mode : {mode_t{0640}, mode_t{0644}}) {
+      SCOPED_TRACE(std::string(linked ? "link, " : "plain, ") + std::to_string(mode));
+      for (const std::string& name : DirectoryEntries()) fs::remove_all(dir_ / name);
+      fs::path file = FilePath();
+      if (linked) {
+        fs::create_directory(dir_ / "elsewhere");
+        MakeFile("elsewhere/" + kBareName, "pw", kTwo);
+        file = dir_ / "elsewhere" / kDiskName;
+        fs::create_symlink("elsewhere/" + kDiskName, FilePath());
+      } else {
+        MakeFile(kBareName, "pw", kTwo);
+      }
+      fs::copy_file(file, dir_ / "backup.edb");
+      fs::permissions(file, fs::perms(mode));
+      Bytes damaged = ReadBytes(file);
+      damaged[format::kHeaderSize + 3] ^= 0x20;
+      WriteBytes(file, damaged);
+
+      OvertimeStore store(kTestCost);
+      ASSERT_TRUE(
+          store.RestoreFrom(kBareName, "backup"_gbk, "pw", OvertimeStore::Replaced::SetAside));
+      EXPECT_EQ(RowsOnDisk(kBareName, "pw"), kTwo);
+      EXPECT_EQ(ModeOf(file), mode);
+      EXPECT_EQ(fs::is_symlink(FilePath()), linked);
+      EXPECT_EQ(ReadBytes(file.string() + ".损坏-20260307-093015"), damaged);
+    }
+  }
+}
+
+// A new derivation may be bounded by the keys derived before: it is
+// covered when it takes no more memory and no more work (passes times
+// memory) than one of them.
+TEST(KeyCacheTest, AKeyCoversCostsOfNoMoreMemoryAndWork) {
+  constexpr size_t kMiB = size_t{1} << 20;
+  KeyCache cache;
+  EXPECT_FALSE(cache.Covers(kTestCost));
+  cache.Keep(DeriveKey("pw", format::Salt{1}, {2, 16 * kMiB / 1024}));  // 2 passes, 16 KiB
+  const std::vector<std::pair<KeyCost, bool>> cases = {
+      {{2, 16 * kMiB / 1024}, true}, {{1, 8 * kMiB / 1024}, true},   {{4, 8 * kMiB / 1024}, true},
+      {{5, 8 * kMiB / 1024}, false}, {{1, 32 * kMiB / 1024}, false}, {{3, 512 * kMiB}, false},
+      {{~uint64_t{0}, 8192}, false},
+  };
+  for (const auto& [cost, covered] : cases) {
+    EXPECT_EQ(cache.Covers(cost), covered) << cost.opslimit << " x " << cost.memlimit;
+  }
 }
 
 }  // namespace

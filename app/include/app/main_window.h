@@ -68,7 +68,9 @@ class MainWindow : public QWidget {
   void AttachRecordBook(std::unique_ptr<records::RecordBook> book);
 
   // Runs an action; a fatal error in it is shown in the error box, and then
-  // the process ends with status -1.
+  // the process ends with status -1. Damage of the record file found on the
+  // way is told first as at the gate, with the newest backup offered; once
+  // that is in place the session goes on instead.
   void RunAction(const std::function<void()>& action);
 
  protected:

@@ -1,10 +1,15 @@
 // Program start: the application-wide settings and the window's start-up.
 #pragma once
 
+#include "app/dialogs.h"
 #include "records/overtime_store.h"
 #include "values/text.h"
 
 class QApplication;
+
+namespace records {
+class RecordBook;
+}
 
 namespace app {
 
@@ -23,5 +28,13 @@ void ConfigureApplication(QApplication& application);
 // `cost` is the cost of deriving the key of a new password.
 bool StartUp(MainWindow& window, const values::Text& recordDirectory,
              records::KeyCost cost = records::kDefaultKeyCost);
+
+// Damage that an action found in the record file while the program runs,
+// told as the gate tells it: "记录文件已损坏：" with the path, and the newest
+// backup that opens with the session's password, which OK puts in its place
+// (the damaged file renamed beside it, never deleted). True when the backup
+// is in place and the session goes on with it; false when there is none,
+// the user declines or it cannot be put in place: the program then ends.
+bool OfferBackupForDamage(records::RecordBook& book, Dialogs& dialogs);
 
 }  // namespace app

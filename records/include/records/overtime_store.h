@@ -82,6 +82,15 @@ enum class OpenOutcome {
   NotRecordFile,  // not a regular file, or not a record file (damaged header included)
   WrongPassword,  // the password is not the file's
   Damaged,        // the password is the file's, but the records do not read
+  KeyNotKnown,    // the file asks for a key that KeyUse does not let the opening derive
+};
+
+// How an opening comes by the key of a protected file: the key derived before
+// for the file's salt, cost and password, or else
+enum class KeyUse {
+  Derive,           // a new derivation at the cost the file asks
+  WithinKnownCost,  // a new derivation costing no more than a key derived before did
+  KnownOnly,        // none: a file of another salt or cost is not opened
 };
 
 struct [[nodiscard]] OpenResult {
@@ -126,7 +135,19 @@ class OvertimeStore {
   // previously current one. Waits while another program has the file open;
   // never waits on anything else (a named pipe of the file's name is refused
   // at once).
-  OpenResult OpenStore(std::string_view name, std::string_view password = {});
+  //
+  // A file that another program may have changed since this store last had
+  // it open is read again: the bytes kept from then serve only while the
+  // system says the file is the same (device, inode, size, modification and
+  // change times) and its first and last bytes are too.
+  //
+  // Deriving a key costs what the file's header asks (at most twice the
+  // default, see the file format); KeyUse::KnownOnly opens no file that would
+  // need a new derivation, so that files nobody picked cannot make the
+  // program wait, and KeyUse::WithinKnownCost none that would cost more than
+  // the file opened before (KeyNotKnown).
+  OpenResult OpenStore(std::string_view name, std::string_view password = {},
+                       KeyUse keys = KeyUse::Derive);
   void CloseStore();
 
   // Records of the current file, marked ones included; 0 with none current.
@@ -194,15 +215,19 @@ class OvertimeStore {
   };
   // The backups of the named file, newest first.
   std::vector<Backup> Backups(std::string_view name);
+  // Removes the named file's backups beyond the newest 10, which a program
+  // that ended between keeping a backup and removing the oldest leaves.
+  void TrimBackups(std::string_view name);
 
   // What becomes of the file a restore replaces.
   enum class Replaced { KeptAsBackup, SetAside };
   // Replaces the named file with the file `source`, which must open with the
   // password (and is left as it is): the file it replaces is kept as a backup,
-  // or, when damaged, renamed to "<name>.损坏-YYYYMMDD-HHMMSS" beside it. No
-  // file may be current.
-  StoreResult RestoreFrom(std::string_view name, std::string_view source,
-                          std::string_view password, Replaced replaced);
+  // or, when damaged, renamed to "<name>.损坏-YYYYMMDD-HHMMSS" beside it. The
+  // restored file has the permission bits of the one it replaces. No file may
+  // be current.
+  StoreResult RestoreFrom(std::string_view name, std::string_view source, std::string_view password,
+                          Replaced replaced, KeyUse keys = KeyUse::Derive);
 
  private:
   struct State;

@@ -6,9 +6,18 @@
 //
 // Every operation of the book opens the file, works on it and closes it
 // again before it returns, so that another running program may use the file
-// between two of them. A file that disappeared or was damaged while the
-// program runs throws values::FatalError, as reading a field of no open file
-// does.
+// between two of them; a file changed on disk meanwhile is read again. A file
+// that disappeared or was damaged while the program runs throws
+// values::FatalError, as reading a field of no open file does, and the book
+// says whether it found damage (FoundDamage), which the program tells as at
+// the gate.
+//
+// Keys: the gate derives the key of the file's salt and cost from the
+// password once, and every later opening of the session, its backups' and
+// archives' included, uses that key. Files of another salt or cost (a backup
+// of a file set up anew, or one made to look like a backup) are opened only
+// when the user picks one, and only where deriving their key costs no more
+// than the record file's own did.
 #pragma once
 
 #include <functional>
@@ -54,12 +63,38 @@ struct Entry {
   std::optional<values::DateTime> recordedAt;  // the moment of recording, when known
 };
 
-// An automatic backup of the record file.
+// A file of the session: the record file, or the archive of an earlier year
+// beside it. Each is safeguarded alike: its own backups, copies, restores.
+struct BookFile {
+  std::optional<int32_t> archiveYear;  // none: the record file
+  bool operator==(const BookFile&) const = default;
+};
+// Its name beside the record file: "加班.edb" or "加班-2025.edb" (GBK).
+Text FileNameOf(BookFile file);
+// The file that a chosen file restores, by its name (GBK, the name only): an
+// archive's name "加班-2025.edb", its copies "加班-2025-备份-….edb" and
+// backups "加班-2025-YYYYMMDD-….edb" restore the archive of that year; any
+// other name the record file.
+BookFile FileOfCopyName(std::string_view gbkName);
+
+// An automatic backup of the record file or of an archive.
 struct BackupInfo {
   Text path;  // GBK
   values::DateTime madeAt = 0;
-  // Entries in it; std::nullopt when it does not open with the password.
+  BookFile of;  // the file it is a backup of
+  // Entries in it; std::nullopt when it was not opened.
   std::optional<int32_t> entryCount;
+  // Not opened: it asks for a key of another salt or cost than the
+  // session's, which is derived only when the user picks it (Check).
+  bool unchecked = false;
+};
+
+// A file looked at before it is used: whether it opens with the password,
+// and how many entries it holds.
+struct [[nodiscard]] FileCheck {
+  OpenOutcome outcome = OpenOutcome::Refused;
+  int32_t entryCount = 0;
+  explicit operator bool() const { return outcome == OpenOutcome::Opened; }
 };
 
 class RecordBook;
@@ -99,6 +134,9 @@ class RecordFile {
   Opened Open(PasswordKey key);
 
   // After a damaged file: the newest backup that opens with the password.
+  // Only backups of the damaged file's salt and cost are tried, with the key
+  // its opening derived; where its header no longer tells them, the newest
+  // backup's stands in (one derivation).
   std::optional<BackupInfo> NewestGoodBackup(const PasswordKey& key);
   // Sets the damaged file aside (renamed, never deleted), puts the backup in
   // its place and opens it.
@@ -108,6 +146,9 @@ class RecordFile {
   Text StoreName() const;  // the name the store opens
   Text directory_;
   KeyCost cost_;
+  // The gate's store, whose keys serve every opening until the book takes it.
+  std::unique_ptr<OvertimeStore> store_;
+  OpenOutcome lastOutcome_ = OpenOutcome::Refused;
 };
 
 // The open record file of the session.
@@ -141,16 +182,44 @@ class RecordBook {
   // Every entry, in file order.
   std::vector<Entry> Entries();
 
-  // The automatic backups, newest first, with their entry counts.
-  std::vector<BackupInfo> Backups();
-  // Puts a backup in the file's place; the file it replaces becomes a backup
+  // ---- Damage found while the program runs -----------------------------------
+  // Whether the last opening found the file damaged (its records do not read
+  // with the password, or it is no record file any more).
+  bool FoundDamage() const { return foundDamage_; }
+  // The newest backup that opens with the password (with the session's key).
+  std::optional<BackupInfo> NewestGoodBackup();
+  // Sets the damaged file aside (renamed, never deleted) and puts the backup
+  // in its place.
+  [[nodiscard]] StoreResult RecoverFromBackup(const BackupInfo& backup);
+
+  // ---- Backups, copies and restores ------------------------------------------
+  // The record file, then each archive, ascending.
+  std::vector<BookFile> Files();
+  // The automatic backups of a file, newest first, with their entry counts;
+  // a backup of another key is listed unchecked, nothing is derived.
+  std::vector<BackupInfo> Backups(BookFile file = {});
+  // Whether a file (GBK path) opens with the password, and its entries; a
+  // file of another key is derived for where that costs no more than the
+  // record file's own key (else KeyNotKnown).
+  FileCheck Check(const Text& path);
+  // Puts a backup in its file's place; the file it replaces becomes a backup
   // first, so that a restore can be undone.
   [[nodiscard]] StoreResult Restore(const BackupInfo& backup);
-  // The same with any record file (GBK path) that opens with the password.
-  [[nodiscard]] StoreResult RestoreFromFile(const Text& path);
-  // Copies the protected file as it is into `directory` (GBK path), as
-  // "加班-备份-YYYYMMDD-HHMMSS.edb"; `path` is set to the copy's full path.
-  [[nodiscard]] StoreResult CopyTo(const Text& directory, Text& path);
+  // The same with any record file (GBK path) that opens with the password,
+  // derived for as Check does.
+  [[nodiscard]] StoreResult RestoreFromFile(const Text& path, BookFile into = {});
+
+  struct [[nodiscard]] CopyResult {
+    StoreFailure failure = StoreFailure::None;
+    BookFile failed;           // on failure: the file not copied
+    std::vector<Text> copies;  // full paths (GBK) of the copies made, in Files() order
+    explicit operator bool() const { return failure == StoreFailure::None; }
+  };
+  // Copies the record file and every archive, protected as they are, into
+  // `directory` (GBK path): "加班-备份-YYYYMMDD-HHMMSS.edb" and
+  // "加班-2025-备份-YYYYMMDD-HHMMSS.edb", all of one moment. Stops at the
+  // first that cannot be copied.
+  CopyResult CopyTo(const Text& directory);
 
   // ---- Archives of earlier years --------------------------------------------
   // Entries of a known year before the current one can be moved into
@@ -171,29 +240,37 @@ class RecordBook {
   };
   struct [[nodiscard]] ArchiveResult {
     StoreFailure failure = StoreFailure::None;
+    BookFile failed;  // on failure: the file that stopped it
     std::vector<ArchivedYear> years;
     explicit operator bool() const { return failure == StoreFailure::None; }
   };
   // Moves every entry whose year is known and before `currentYear` into its
   // year's archive (created or added to). Each archive is written durably
   // before anything leaves the record file; an entry already in its archive
-  // (from an attempt that stopped halfway) is not added twice. Another
-  // program waits until all of it is done.
+  // (from an attempt that stopped halfway) is not added twice. An archive
+  // that exists keeps the version a change replaces as a backup, as the
+  // record file does. Another program waits until all of it is done.
   ArchiveResult ArchiveYearsBefore(int32_t currentYear);
 
  private:
   friend class RecordFile;
   RecordBook(RecordFile file, Text name, PasswordKey key, std::unique_ptr<OvertimeStore> store);
-  void Open();  // opens the file; a refusal shows at the first read
+  // Opens the file; a refusal shows at the first read.
+  bool Open();
+  // Opens the file; a refusal throws the fatal error of no open file.
+  void OpenOrFail();
   Text LastKeyOfOpenFile();
   // The entries of the open file.
   std::vector<Entry> EntriesOfOpenFile();
   Text ArchiveName(int32_t year) const;
+  // The name the store opens for a file of the session.
+  Text StoreNameOf(BookFile file) const;
 
   RecordFile file_;
   Text name_;
   PasswordKey key_;
   std::unique_ptr<OvertimeStore> store_;
+  bool foundDamage_ = false;
 };
 
 }  // namespace records
