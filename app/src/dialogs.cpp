@@ -102,8 +102,8 @@ class SpacedCells : public QStyledItemDelegate {
 // program's language (the toolkit's Chinese translation) and takes its
 // style wherever it runs. Its list names types by the files' names, and
 // its columns are as wide as their texts, the names taking what is left.
-void PrepareChooser(QFileDialog& chooser) {
-  static TypeByName types;
+// `types` outlives the chooser.
+void PrepareChooser(QFileDialog& chooser, TypeByName& types) {
   chooser.setOption(QFileDialog::DontUseNativeDialog);
   // Before the event loop runs again: the chooser reads its folder in the
   // background, and the files are described here when the list arrives.
@@ -203,8 +203,9 @@ std::optional<SaveChoice> QtDialogs::ChooseSaveFile(const QString& caption,
                                                     const QString& proposedPath,
                                                     const QStringList& filters) {
   const QFileInfo proposed(proposedPath);
+  TypeByName types;
   QFileDialog chooser(Owner(), caption, proposed.absolutePath());
-  PrepareChooser(chooser);
+  PrepareChooser(chooser, types);
   chooser.setAcceptMode(QFileDialog::AcceptSave);
   chooser.setFileMode(QFileDialog::AnyFile);
   chooser.setNameFilters(filters);
@@ -224,8 +225,9 @@ std::optional<SaveChoice> QtDialogs::ChooseSaveFile(const QString& caption,
 
 std::optional<QString> QtDialogs::ChooseOpenFile(const QString& caption, const QString& folder,
                                                  const QStringList& filters) {
+  TypeByName types;
   QFileDialog chooser(Owner(), caption, folder);
-  PrepareChooser(chooser);
+  PrepareChooser(chooser, types);
   chooser.setAcceptMode(QFileDialog::AcceptOpen);
   chooser.setFileMode(QFileDialog::ExistingFile);
   chooser.setNameFilters(filters);
@@ -236,8 +238,9 @@ std::optional<QString> QtDialogs::ChooseOpenFile(const QString& caption, const Q
 }
 
 std::optional<QString> QtDialogs::ChooseFolder(const QString& caption, const QString& folder) {
+  TypeByName types;
   QFileDialog chooser(Owner(), caption, folder);
-  PrepareChooser(chooser);
+  PrepareChooser(chooser, types);
   chooser.setAcceptMode(QFileDialog::AcceptOpen);
   chooser.setFileMode(QFileDialog::Directory);
   chooser.setOption(QFileDialog::ShowDirsOnly);
