@@ -90,7 +90,9 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   }
   表格许可->setEditTriggers(QAbstractItemView::NoEditTriggers);
   表格许可->setSelectionMode(QAbstractItemView::NoSelection);
-  表格许可->setFocusPolicy(Qt::NoFocus);
+  // Tab reaches the table, where the arrow keys move from cell to cell for
+  // a screen reader; Tab leaves it again.
+  表格许可->setTabKeyNavigation(false);
   表格许可->setWordWrap(false);
   表格许可->verticalHeader()->hide();
   表格许可->horizontalHeader()->setHighlightSections(false);
@@ -114,6 +116,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   auto* 按钮确定 = new QPushButton(QStringLiteral("确定"), this);
   按钮确定->setObjectName(QStringLiteral("按钮确定"));
   按钮确定->setDefault(true);
+  按钮确定->setFocus();
   connect(按钮确定, &QPushButton::clicked, this, &QDialog::accept);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);

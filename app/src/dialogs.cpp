@@ -4,14 +4,22 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 #include <algorithm>
 
 namespace app {
@@ -19,6 +27,10 @@ namespace {
 
 const QString kInfoCaption = QStringLiteral("信息：");
 constexpr int kPromptFieldWidth = 240;
+// Room for a file's name, size, type and date side by side.
+constexpr int kChooserWidth = 760;
+constexpr int kChooserHeight = 440;
+constexpr int kChooserCellSpacing = 12;
 
 // The extension of a name filter such as "Excel 工作簿 (*.xlsx)"; empty for
 // one that takes every file.
@@ -28,13 +40,86 @@ QString FilterSuffix(const QString& filter) {
   return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// The type and icon of a listed file by its name and its kind only. The
+// toolkit's own guess reads a file whose name does not tell its type, which
+// blocks for good on a pipe or on a file of /proc (/proc/kmsg), and reads
+// files of any size from slow disks; a chooser never needs that.
+class TypeByName : public QFileIconProvider {
+ public:
+  QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+  QIcon icon(const QFileInfo& info) const override {
+    if (info.isRoot()) return icon(Drive);
+    return icon(info.isDir() ? Folder : File);
+  }
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir()) return QStringLiteral("文件夹");
+    // Pipes, sockets, devices and links to nothing.
+    if (!info.isFile()) return QStringLiteral("特殊文件");
+    const QString suffix = info.suffix().toLower();
+    if (suffix == QStringLiteral("xlsx")) return QStringLiteral("Excel 工作簿");
+    if (suffix == QStringLiteral("csv")) return QStringLiteral("CSV 文件");
+    if (suffix == QStringLiteral("edb")) return QStringLiteral("记录文件");
+    if (suffix.isEmpty()) return QStringLiteral("文件");
+    return suffix.toUpper() + QStringLiteral(" 文件");
+  }
+};
+
+// The listing's sizes and dates in the program's language: the toolkit
+// writes them in the environment's.
+class ListingInProgramLocale : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  // The file list's columns.
+  static constexpr int kSizeColumn = 1;
+  static constexpr int kDateColumn = 3;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role == Qt::DisplayRole && files &&
+        (index.column() == kSizeColumn || index.column() == kDateColumn)) {
+      const QModelIndex file = mapToSource(index);
+      if (index.column() == kDateColumn) {
+        return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+      }
+      return files->isDir(file) ? QString() : QLocale().formattedDataSize(files->size(file));
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
+// Cells of the file list a little wider than their texts, so that a
+// column's text stands apart from the next one's.
+class SpacedCells : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QStyledItemDelegate::sizeHint(option, index) + QSize(kChooserCellSpacing, 0);
+  }
+};
+
 // The toolkit's own chooser rather than the desktop's, so that it speaks the
 // program's language (the toolkit's Chinese translation) and takes its
-// style wherever it runs.
-void PrepareChooser(QFileDialog& chooser) {
+// style wherever it runs. Its list names types by the files' names, and
+// its columns are as wide as their texts, the names taking what is left.
+// `types` outlives the chooser.
+void PrepareChooser(QFileDialog& chooser, TypeByName& types) {
   chooser.setOption(QFileDialog::DontUseNativeDialog);
+  // Before the event loop runs again: the chooser reads its folder in the
+  // background, and the files are described here when the list arrives.
+  chooser.setIconProvider(&types);
+  chooser.setProxyModel(new ListingInProgramLocale(&chooser));
   chooser.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint);
+  if (auto* details = chooser.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    details->setItemDelegate(new SpacedCells(details));
+    QHeaderView* columns = details->header();
+    columns->setStretchLastSection(false);
+    columns->setSectionResizeMode(QHeaderView::ResizeToContents);
+    columns->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
+  chooser.resize(std::max(chooser.width(), kChooserWidth),
+                 std::max(chooser.height(), kChooserHeight));
 }
 
 }  // namespace
@@ -118,8 +203,9 @@ std::optional<SaveChoice> QtDialogs::ChooseSaveFile(const QString& caption,
                                                     const QString& proposedPath,
                                                     const QStringList& filters) {
   const QFileInfo proposed(proposedPath);
+  TypeByName types;
   QFileDialog chooser(Owner(), caption, proposed.absolutePath());
-  PrepareChooser(chooser);
+  PrepareChooser(chooser, types);
   chooser.setAcceptMode(QFileDialog::AcceptSave);
   chooser.setFileMode(QFileDialog::AnyFile);
   chooser.setNameFilters(filters);
@@ -139,8 +225,9 @@ std::optional<SaveChoice> QtDialogs::ChooseSaveFile(const QString& caption,
 
 std::optional<QString> QtDialogs::ChooseOpenFile(const QString& caption, const QString& folder,
                                                  const QStringList& filters) {
+  TypeByName types;
   QFileDialog chooser(Owner(), caption, folder);
-  PrepareChooser(chooser);
+  PrepareChooser(chooser, types);
   chooser.setAcceptMode(QFileDialog::AcceptOpen);
   chooser.setFileMode(QFileDialog::ExistingFile);
   chooser.setNameFilters(filters);
@@ -151,8 +238,9 @@ std::optional<QString> QtDialogs::ChooseOpenFile(const QString& caption, const Q
 }
 
 std::optional<QString> QtDialogs::ChooseFolder(const QString& caption, const QString& folder) {
+  TypeByName types;
   QFileDialog chooser(Owner(), caption, folder);
-  PrepareChooser(chooser);
+  PrepareChooser(chooser, types);
   chooser.setAcceptMode(QFileDialog::AcceptOpen);
   chooser.setFileMode(QFileDialog::Directory);
   chooser.setOption(QFileDialog::ShowDirsOnly);

@@ -1,6 +1,7 @@
 #include "app/history_dialog.h"
 
 #include <QAbstractTableModel>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -202,6 +203,34 @@ HistoryDialog::HistoryDialog(HistorySource source, Dialogs& dialogs, QWidget* pa
   columns->setSortIndicatorClearable(true);
   columns->setSortIndicator(-1, Qt::AscendingOrder);
   表格加班明细->setSortingEnabled(true);
+
+  // The same orders from the keyboard: "记录的先后", then each column
+  // ascending and descending, kept in step with the header.
+  下拉框排序 = new QComboBox(this);
+  下拉框排序->setObjectName(QStringLiteral("下拉框排序"));
+  下拉框排序->addItem(QStringLiteral("记录的先后"));
+  for (int c = 0; c < history::kColumnCount; ++c) {
+    const QString title = ToQString(history::ColumnTitle(static_cast<history::Column>(c)));
+    下拉框排序->addItem(title + QStringLiteral(" 升序"));
+    下拉框排序->addItem(title + QStringLiteral(" 降序"));
+  }
+  下拉框排序->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  下拉框排序->setMaxVisibleItems(下拉框排序->count());
+  connect(下拉框排序, &QComboBox::currentIndexChanged, this, [this, columns](int item) {
+    if (item <= 0) {
+      columns->setSortIndicator(-1, Qt::AscendingOrder);
+    } else {
+      columns->setSortIndicator((item - 1) / 2,
+                                item % 2 == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+  });
+  connect(columns, &QHeaderView::sortIndicatorChanged, this,
+          [this](int column, Qt::SortOrder order) {
+            const int item = column < 0 || column >= history::kColumnCount
+                                 ? 0
+                                 : 1 + 2 * column + (order == Qt::DescendingOrder ? 1 : 0);
+            if (下拉框排序->currentIndex() != item) 下拉框排序->setCurrentIndex(item);
+          });
   const int scrollBar = 表格加班明细->verticalScrollBar()->sizeHint().width();
   表格加班明细->setMinimumWidth(tableWidth + scrollBar + 2 * 表格加班明细->frameWidth());
   表格加班明细->setMinimumHeight(rows->defaultSectionSize() * 6);
@@ -254,8 +283,18 @@ HistoryDialog::HistoryDialog(HistorySource source, Dialogs& dialogs, QWidget* pa
   buttons->addStretch(1);
   buttons->addWidget(按钮关闭);
 
+  auto* choices = new QHBoxLayout;
+  choices->addWidget(filters_, 1);
+  choices->addSpacing(12);
+  choices->addWidget(CaptionFor(QStringLiteral("排序(&S)："), 下拉框排序, this));
+  choices->addWidget(下拉框排序);
+
+  // Tab: the year, the month, the order, the table, the buttons.
+  setTabOrder(filters_, 下拉框排序);
+  setTabOrder(下拉框排序, 表格加班明细);
+
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(filters_);
+  layout->addLayout(choices);
   layout->addWidget(表格加班明细, 1);
   layout->addWidget(标签归档说明);
   layout->addWidget(totalsArea);

@@ -106,11 +106,15 @@ bool OfferBackupForDamage(records::RecordBook& book, Dialogs& dialogs) {
 }
 
 void ConfigureApplication(QApplication& application) {
+  // Chinese for every control made from here on, whatever language the
+  // environment asks for: dates, numbers, and the toolkit's own texts.
+  const QLocale chinese(QLocale::Chinese, QLocale::China);
+  QLocale::setDefault(chinese);
   UseUiFonts();
 
   auto* translator = new QTranslator(&application);
-  if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QApplication::installTranslator(translator);
   }
   UseXpSilverStyle();

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <utility>
 
+#include "app/dialog_support.h"
 #include "app/fonts.h"
 #include "app/qt_text.h"
 #include "values/numbers.h"
@@ -319,14 +320,12 @@ void WorkCalendarDialog::BuildControls() {
 
   下拉框工作日历年份 = new QComboBox(this);
   下拉框工作日历年份->setObjectName(QStringLiteral("下拉框工作日历年份"));
-  下拉框工作日历年份->setAccessibleName(QStringLiteral("年份"));
   for (int y = kFirstCalendarYear; y <= kLastCalendarYear; ++y) {
     下拉框工作日历年份->addItem(QStringLiteral("%1年").arg(y));
   }
   下拉框工作日历年份->setMaxVisibleItems(12);
   下拉框工作日历月份 = new QComboBox(this);
   下拉框工作日历月份->setObjectName(QStringLiteral("下拉框工作日历月份"));
-  下拉框工作日历月份->setAccessibleName(QStringLiteral("月份"));
   for (int m = 1; m <= 12; ++m) 下拉框工作日历月份->addItem(QStringLiteral("%1月").arg(m));
 
   表格工作日历 = new QTableWidget(kRows, kColumns, this);
@@ -382,7 +381,11 @@ void WorkCalendarDialog::BuildControls() {
   top->addStretch(1);
   top->addWidget(标签工作日历月份);
   top->addStretch(1);
+  // A screen reader names a drop-down list by its item and takes its
+  // purpose from its caption.
+  top->addWidget(CaptionFor(QStringLiteral("年份(&Y)："), 下拉框工作日历年份, this));
   top->addWidget(下拉框工作日历年份);
+  top->addWidget(CaptionFor(QStringLiteral("月份(&M)："), 下拉框工作日历月份, this));
   top->addWidget(下拉框工作日历月份);
   top->addWidget(按钮下月);
 
@@ -488,6 +491,24 @@ void WorkCalendarDialog::FillGrid(const calendar::WorkMonth& m) {
     const QString description = DayDescription(m, d);
     item->setToolTip(description);
     item->setData(Qt::AccessibleTextRole, description);
+    表格工作日历->setItem(place / kColumns, place % kColumns, item);
+  }
+  // The cells before the first day and after the last stay blank; a screen
+  // reader, which the arrow keys take there too, hears their dates.
+  const values::DateTime first = values::MakeDate(m.year, m.month, 1);
+  const int days = static_cast<int>(m.days.size());
+  for (int place = 0; place < kRows * kColumns; ++place) {
+    if (place >= offset && place < offset + days) continue;
+    const values::DateTime date = first + (place - offset);
+    auto* item = new QTableWidgetItem;
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setData(Qt::AccessibleTextRole,
+                  QStringLiteral("%1年%2月%3日 星期%4（%5）")
+                      .arg(values::YearOf(date))
+                      .arg(values::MonthOf(date))
+                      .arg(values::DayOf(date))
+                      .arg(kWeekdayHeads[place % kColumns],
+                           place < offset ? QStringLiteral("上月") : QStringLiteral("下月")));
     表格工作日历->setItem(place / kColumns, place % kColumns, item);
   }
   表格工作日历->setCurrentCell(offset / kColumns, offset % kColumns);

@@ -21,12 +21,17 @@ const QColor kButtonHover{255, 240, 207};
 const QColor kFace{236, 236, 242};
 const QColor kRadioDot{76, 97, 152};
 const QColor kDisabledText{161, 161, 146};
+// The keyboard's line inside a frame, in the scheme's accent.
+const QColor kFocusLine = kRadioDot;
 
 // The classic radio button: a 13-pixel circle and 3 pixels before the text.
 constexpr int kRadioIndicator = 13;
 constexpr int kRadioGap = 3;
 // The drop-down button of a date box.
 constexpr int kDropDownWidth = 13;
+// Room between a button's or a list's frame and its text for the focus
+// mark: the accent line, a pixel, the dots and a clear pixel.
+constexpr int kFocusRoom = 5;
 
 // A dotted rectangle, every other pixel, as a classic desktop marks focus.
 void DrawFocusDots(const QRect& rect, QPainter* painter) {
@@ -39,6 +44,28 @@ void DrawFocusDots(const QRect& rect, QPainter* painter) {
   painter->setBrush(Qt::NoBrush);
   painter->drawRect(rect.adjusted(0, 0, -1, -1));
   painter->restore();
+}
+
+// The keyboard's mark on a push button or a drop-down list: a line of the
+// scheme's accent just inside the frame, and the classic dotted rectangle
+// in `room` (or closer around the text, within `room`) where it leaves a
+// clear pixel around `text`; never on the text.
+void DrawFocusMark(const QRect& frame, const QRect& room, const QRect& text, QPainter* painter) {
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, false);
+  painter->setPen(kFocusLine);
+  painter->setBrush(Qt::NoBrush);
+  painter->drawRect(frame.adjusted(1, 1, -2, -2));
+  painter->restore();
+  // The dots are drawn on the rectangle's edge pixels.
+  const auto clear = [&text](const QRect& dots) {
+    return dots.adjusted(2, 2, -2, -2).contains(text);
+  };
+  if (clear(room)) {
+    DrawFocusDots(room, painter);
+  } else if (const QRect close = text.adjusted(-2, -2, 2, 2).intersected(room); clear(close)) {
+    DrawFocusDots(close, painter);
+  }
 }
 
 // Where a radio button's text goes: right of the indicator and the gap,
@@ -170,10 +197,10 @@ void XpSilverStyle::drawControl(ControlElement element, const QStyleOption* opti
       label.rect = subElementRect(SE_PushButtonContents, button, widget);
       drawControl(CE_PushButtonLabel, &label, painter, widget);
       if (button->state & State_HasFocus) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(*button);
-        focus.rect = subElementRect(SE_PushButtonFocusRect, button, widget);
-        drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+        const QRect text = button->fontMetrics.boundingRect(
+            label.rect, Qt::AlignCenter | Qt::TextShowMnemonic, button->text);
+        DrawFocusMark(button->rect, subElementRect(SE_PushButtonFocusRect, button, widget), text,
+                      painter);
       }
       return;
     }
@@ -187,6 +214,19 @@ void XpSilverStyle::drawComplexControl(ComplexControl control, const QStyleOptio
   // Date boxes and drop-down lists get the same flat frame as edit boxes.
   if ((control == CC_SpinBox || control == CC_ComboBox) && option->subControls & SC_SpinBoxFrame) {
     DrawBoxFrame(option->rect, painter, false);
+  }
+  // A drop-down list that has the keyboard marks it around its item (a date
+  // box, which is edited in place, shows its cursor instead).
+  const auto* list = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+  if (control == CC_ComboBox && list && !list->editable && (list->state & State_HasFocus) &&
+      !qobject_cast<const QDateTimeEdit*>(widget)) {
+    const QRect field = subControlRect(CC_ComboBox, list, SC_ComboBoxEditField, widget);
+    // As the base style writes the item.
+    const QRect text = list->fontMetrics.boundingRect(
+        field.adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter, list->currentText);
+    const QRect room(QPoint(list->rect.left() + 3, list->rect.top() + 3),
+                     QPoint(field.right(), list->rect.bottom() - 3));
+    DrawFocusMark(list->rect, room, text, painter);
   }
 }
 
@@ -223,7 +263,32 @@ QRect XpSilverStyle::subControlRect(ComplexControl control, const QStyleOptionCo
         break;
     }
   }
+  if (control == CC_ComboBox && subControl == SC_ComboBoxEditField) {
+    // The item keeps its distance from the frame, where the focus mark goes.
+    QRect field = QProxyStyle::subControlRect(control, option, subControl, widget);
+    const auto* list = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    if (list && !list->editable) {
+      field.setLeft(std::max(field.left(), option->rect.left() + kFocusRoom));
+    }
+    return field;
+  }
   return QProxyStyle::subControlRect(control, option, subControl, widget);
+}
+
+QSize XpSilverStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
+                                      const QSize& contents, const QWidget* widget) const {
+  QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+  // Room for the focus mark around a button's text and a list's item.
+  if (type == CT_PushButton) {
+    size = size.expandedTo(contents + QSize(2 * (kFocusRoom + 1), 2 * kFocusRoom));
+  } else if (type == CT_ComboBox) {
+    const auto* list = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    if (list && !list->editable) {
+      size.setHeight(std::max(size.height(), contents.height() + 2 * kFocusRoom));
+      size.rwidth() += kFocusRoom;
+    }
+  }
+  return size;
 }
 
 QRect XpSilverStyle::subElementRect(SubElement element, const QStyleOption* option,
@@ -239,19 +304,19 @@ QRect XpSilverStyle::subElementRect(SubElement element, const QStyleOption* opti
       break;
     case SE_RadioButtonFocusRect:
       if (button) {
-        // Around the text's line, one pixel off.
+        // Around the text's line, a clear pixel between.
         QRect text = RadioTextRect(*button, widget);
         const int textWidth = button->fontMetrics.horizontalAdvance(button->text);
         const int lineHeight = button->fontMetrics.height();
-        text = QRect(text.left() - 1, text.top() + (text.height() - lineHeight) / 2 - 1,
-                     std::min(textWidth, text.width()) + 2, lineHeight + 2);
+        text = QRect(text.left() - 2, text.top() + (text.height() - lineHeight) / 2 - 2,
+                     std::min(textWidth, text.width()) + 4, lineHeight + 4);
         return text.intersected(option->rect);
       }
       break;
     case SE_RadioButtonClickRect:
       return option->rect;
     case SE_PushButtonFocusRect:
-      return option->rect.adjusted(3, 2, -3, -2);
+      return option->rect.adjusted(3, 3, -3, -3);
     default:
       break;
   }

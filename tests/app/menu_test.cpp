@@ -20,6 +20,7 @@
 namespace {
 
 using testing_app::InDialog;
+using testing_app::LabelOf;
 using testing_app::TableRows;
 
 class MenuTest : public testing_app::SessionTest {
@@ -177,6 +178,12 @@ TEST_F(MenuTest, AboutNamesTheProgramItsVersionAndTheLicences) {
     dialog.show();
     EXPECT_GE(table->viewport()->height(),
               table->rowViewportPosition(table->rowCount() - 1) + table->rowHeight(0));
+    // The keyboard starts on 确定; Tab reaches the table, whose cells a
+    // screen reader then reads.
+    QApplication::setActiveWindow(&dialog);
+    EXPECT_EQ(QApplication::focusWidget(), InDialog<QPushButton>(dialog, "按钮确定"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), table);
   };
   Action("菜单关于")->trigger();
   EXPECT_EQ(name, QStringLiteral("VandrelQuorvin"));
@@ -194,16 +201,6 @@ TEST_F(MenuTest, AboutNamesTheProgramItsVersionAndTheLicences) {
   for (const QString& pattern : expected) {
     EXPECT_EQ(licences.filter(QRegularExpression(pattern)).size(), 1) << pattern.toStdString();
   }
-}
-
-// The caption that labels a widget for a screen reader, if any.
-QString LabelOf(QWidget* widget) {
-  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
-  if (!a) return QString();
-  for (const auto& [label, relation] : a->relations(QAccessible::Label)) {
-    if (label) return label->text(QAccessible::Name);
-  }
-  return QString();
 }
 
 // Every control of every dialog that the keyboard reaches is named for a
@@ -229,11 +226,12 @@ TEST_F(MenuTest, EveryDialogsControlsAreNamedForAScreenReader) {
                 QStringLiteral("加班明细"));
     }
   };
-  for (const char* action : {"菜单加班明细", "菜单导出记录", "菜单备份与恢复", "菜单关于"}) {
+  for (const char* action :
+       {"菜单加班明细", "菜单工作日历", "菜单导出记录", "菜单备份与恢复", "菜单关于"}) {
     Action(action)->trigger();
   }
-  EXPECT_EQ(opened,
-            (QStringList{"对话框加班明细", "对话框导出记录", "对话框备份与恢复", "对话框关于"}));
+  EXPECT_EQ(opened, (QStringList{"对话框加班明细", "对话框工作日历", "对话框导出记录",
+                                 "对话框备份与恢复", "对话框关于"}));
   EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
 }
 

@@ -33,6 +33,7 @@
 #include "controls.h"
 #include "fake_dialogs.h"
 #include "records/overtime_store.h"
+#include "spoken.h"
 #include "temp_directory.h"
 #include "values/dates.h"
 #include "values/gbk.h"
@@ -141,13 +142,6 @@ class SessionTest : public testing::Test {
 template <typename T = QWidget>
 T* InDialog(QDialog& dialog, const char* name) {
   return Control<T>(dialog, name);
-}
-
-// What a screen reader says of a widget: its accessible name (a label's
-// text, as plain lines).
-inline QString Spoken(QWidget* widget) {
-  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
-  return a ? a->text(QAccessible::Name) : QString();
 }
 
 // The cells of a table as shown, one row a line, cells joined by "|".

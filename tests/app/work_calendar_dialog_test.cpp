@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -19,6 +20,7 @@
 
 #include "app/work_calendar_dialog.h"
 #include "controls.h"
+#include "spoken.h"
 #include "values/dates.h"
 #include "values/gbk.h"
 
@@ -355,18 +357,42 @@ TEST_F(WorkCalendarDialogTest, EscapeCloses) {
   }
 }
 
-TEST_F(WorkCalendarDialogTest, ControlsHaveSpokenNames) {
+// What a screen reader is given, as the accessibility bridge reads it: the
+// buttons and the grid by name, each drop-down list by its item and, for
+// its purpose, by its caption; every cell of the grid by its date, those of
+// the days before and after the month too.
+TEST_F(WorkCalendarDialogTest, AReaderHearsEveryControlsNameAndPurpose) {
   Open(2026, 2);
   const struct {
     const char* control;
     const char* name;
-  } cases[] = {{"表格工作日历", "工作日历"},
-               {"下拉框工作日历年份", "年份"},
-               {"下拉框工作日历月份", "月份"},
-               {"按钮上月", "上月"},
-               {"按钮下月", "下月"}};
+    const char* label;
+  } cases[] = {{"表格工作日历", "工作日历", ""},
+               {"下拉框工作日历年份", "2026年", "年份(Y)："},
+               {"下拉框工作日历月份", "2月", "月份(M)："},
+               {"按钮上月", "上月", ""},
+               {"按钮下月", "下月", ""}};
   for (const auto& c : cases) {
-    EXPECT_EQ(Control(*dialog, c.control)->accessibleName(), Q(c.name)) << c.control;
+    QWidget* control = Control(*dialog, c.control);
+    EXPECT_EQ(testing_app::Spoken(control).toStdString(), c.name) << c.control;
+    EXPECT_EQ(testing_app::LabelOf(control).toStdString(), c.label) << c.control;
+  }
+
+  QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Grid());
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(grid->tableInterface(), nullptr);
+  const auto cellName = [grid](int row, int column) {
+    QAccessibleInterface* cell = grid->tableInterface()->cellAt(row, column);
+    return cell ? cell->text(QAccessible::Name).toStdString() : std::string("<none>");
+  };
+  // 1 February 2026 is a Sunday; the 28th a Saturday.
+  EXPECT_EQ(cellName(0, 0), "2026年1月26日 星期一（上月）");
+  EXPECT_EQ(cellName(0, 5), "2026年1月31日 星期六（上月）");
+  EXPECT_TRUE(QString::fromStdString(cellName(0, 6)).startsWith(Q("2026年2月1日 星期日，")))
+      << cellName(0, 6);
+  EXPECT_EQ(cellName(4, 6), "2026年3月1日 星期日（下月）");
+  for (int r = 0; r < VisibleRows(); ++r) {
+    for (int c = 0; c < 7; ++c) EXPECT_NE(cellName(r, c), "") << r << "," << c;
   }
 }
 

@@ -1,7 +1,8 @@
 // 加班明细: every entry of the record file and of the archives of past years
 // in one table (表格加班明细; columns 日期, 星期, 类别, 小时, 记录时间), newest
-// last as in the file, sorted by a click on a column's header; the year and
-// month filter; under it the totals of the shown rows (标签明细合计). The
+// last as in the file, sorted by a click on a column's header or by the sort
+// list (下拉框排序); the year and month filter; under it the totals of the
+// shown rows (标签明细合计). The
 // entries of archives are drawn in a muted colour. 导出… exports the shown
 // rows in their order.
 #pragma once
@@ -15,6 +16,7 @@
 #include "history/history.h"
 #include "records/record_book.h"
 
+class QComboBox;
 class QLabel;
 class QTableView;
 
@@ -54,6 +56,7 @@ class HistoryDialog : public QDialog {
   HistoryModel* model_ = nullptr;
   HistoryFilterBoxes* filters_ = nullptr;
   QTableView* 表格加班明细 = nullptr;
+  QComboBox* 下拉框排序 = nullptr;
   QLabel* 标签明细合计 = nullptr;
   bool scrolledToEnd_ = false;
 };
