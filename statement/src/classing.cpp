@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "calendar/work_calendar.h"
+#include "listing.h"
 #include "values/dates.h"
 
 namespace statement::detail {
@@ -86,14 +87,17 @@ Classing ClassEntries(const calendar::ScheduleHistory& schedule, std::span<const
   const int64_t firstDay = DayNumber(first);
   const int64_t lastDay = DayNumber(last);
 
-  std::vector<const Entry*> picked;
+  std::vector<std::pair<ListingKey, const Entry*>> keyed;
   for (const Entry& e : entries) {
     if (!IsDate(e.date)) continue;
     const int64_t day = DayNumber(e.date);
-    if (day >= fromDay && day <= lastDay) picked.push_back(&e);
+    if (day >= fromDay && day <= lastDay) keyed.emplace_back(ListingKeyOf(e), &e);
   }
-  std::stable_sort(picked.begin(), picked.end(),
-                   [](const Entry* a, const Entry* b) { return ListsBefore(*a, *b); });
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<const Entry*> picked;
+  picked.reserve(keyed.size());
+  for (const auto& [key, e] : keyed) picked.push_back(e);
 
   // The overtime hours, in the listing order: one day's entries count into
   // a period in the order they are listed.

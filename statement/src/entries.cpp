@@ -4,13 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <numeric>
 #include <stdexcept>
-#include <tuple>
 #include <utility>
 
+#include "listing.h"
 #include "values/gbk.h"
-#include "values/numbers.h"
 
 namespace statement {
 
@@ -22,14 +20,6 @@ constexpr int64_t kSecondsPerDay = 86400;
 
 int64_t FloorDiv(int64_t a, int64_t b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
-// The key of the listing order; the moment in whole seconds, unknown first.
-auto OrderKey(const Entry& e) {
-  const bool known = e.recordedAt.has_value();
-  const int64_t seconds = known ? values::SecondsOf(*e.recordedAt) : 0;
-  return std::make_tuple(e.date.year, e.date.month, e.date.day, known, seconds,
-                         static_cast<int>(e.category), e.hours, e.timeOff);
 }
 
 const char* CategoryCode(Category category) {
@@ -70,26 +60,43 @@ void AppendEntryLine(std::string& out, const Entry& e) {
 
 }  // namespace
 
+namespace detail {
+
+ListingKey ListingKeyOf(const Entry& e) {
+  ListingKey key;
+  key.year = e.date.year;
+  key.month = e.date.month;
+  key.day = e.date.day;
+  key.known = e.recordedAt.has_value();
+  key.seconds = key.known ? values::SecondsOf(*e.recordedAt) : 0;
+  key.category = static_cast<int32_t>(e.category);
+  key.hours = e.hours;
+  key.timeOff = e.timeOff;
+  return key;
+}
+
+}  // namespace detail
+
 values::Text CategoryName(Category category) {
   static const values::Text names[kCategoryCount] = {"G1", "G2", "G3", "事假旷工"_gbk, "病假"_gbk};
   return names[static_cast<int>(category)];
 }
 
 bool ListsBefore(const Entry& a, const Entry& b) {
-  return OrderKey(a) < OrderKey(b);
+  return detail::ListingKeyOf(a) < detail::ListingKeyOf(b);
 }
 
 std::string CanonicalEntriesText(std::span<const Entry> entries) {
-  std::vector<const Entry*> listed;
+  std::vector<std::pair<detail::ListingKey, const Entry*>> listed;
   listed.reserve(entries.size());
-  for (const Entry& e : entries) listed.push_back(&e);
+  for (const Entry& e : entries) listed.emplace_back(detail::ListingKeyOf(e), &e);
   std::stable_sort(listed.begin(), listed.end(),
-                   [](const Entry* a, const Entry* b) { return ListsBefore(*a, *b); });
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string text = "VandrelQuorvin statement entries 1\n";
   text += std::to_string(entries.size());
   text += '\n';
   text.reserve(text.size() + entries.size() * 40);
-  for (const Entry* e : listed) AppendEntryLine(text, *e);
+  for (const auto& [key, e] : listed) AppendEntryLine(text, *e);
   return text;
 }
 
