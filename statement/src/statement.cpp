@@ -399,6 +399,16 @@ SpanError CheckStatementSpan(const MonthSpan& span) {
   return detail::CheckSpan(span, kMaxStatementMonths);
 }
 
+values::Text PageFooter(const Statement& statement, int32_t page, int32_t pages) {
+  static const Text pageOpen = "第"_gbk;
+  static const Text pageOf = "页，共"_gbk;
+  static const Text pageClose = "页"_gbk;
+  static const Text gap = "　"_gbk;
+  static const Text digest = "SHA-256："_gbk;
+  return JoinText(pageOpen, NumberToText(page), pageOf, NumberToText(pages), pageClose, gap,
+                  statement.madeLine, gap, digest, statement.digest);
+}
+
 StatementResult BuildStatement(const StatementRequest& request, std::span<const Entry> entries) {
   StatementResult result;
   result.error = CheckStatementSpan(request.span);

@@ -534,6 +534,9 @@ TEST(StatementDigest, OfTheListedEntriesOnly) {
   ASSERT_TRUE(copy);
   EXPECT_EQ(copy.statement.digest, s.digest);
 
+  EXPECT_EQ(U(PageFooter(s, 2, 3)),
+            "第2页，共3页　制表时间：2026年4月30日 10:05　SHA-256：" + s.digest);
+
   entries[2].hours = 6;  // an entry outside the period
   EXPECT_EQ(Build(OneMonth({2026, 3}), entries, SameRate({2000})).digest, s.digest);
   entries[0].hours = 3;  // a listed one

@@ -108,6 +108,10 @@ enum class Column : uint8_t {
   RecordedAt,  // "2026年3月7日 18:02", or "未知"
 };
 inline constexpr int kColumnCount = 9;
+// The columns of figures, set flush right: Hours, Rate, Amount.
+[[nodiscard]] constexpr bool IsFigureColumn(Column column) {
+  return column == Column::Hours || column == Column::Rate || column == Column::Amount;
+}
 // The columns a label of a subtotal or total row spans: Date to Class.
 inline constexpr int32_t kLabelSpan = 5;
 
@@ -232,6 +236,12 @@ struct [[nodiscard]] StatementResult {
   Statement statement;
   explicit operator bool() const { return error == SpanError::None; }
 };
+
+// The footer of page `page` of `pages`: the page, the moment the statement
+// was made and the digest of its entries, on one line:
+// "第1页，共3页　制表时间：2026年4月30日 10:05　SHA-256：978241c9…" (all 64
+// digits).
+[[nodiscard]] values::Text PageFooter(const Statement& statement, int32_t page, int32_t pages);
 
 // The statement of `request.span` with the entries of `entries` that fall in
 // it (the others are not listed; those before it in a 综合工时 period that the
