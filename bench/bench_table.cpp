@@ -3,7 +3,7 @@
 // the goal and whether it is met.
 //
 //   bench_table calendar.json numbers.json actions.json startup.json history.json
-//               work_calendar.json history_dialog.json
+//               work_calendar.json history_dialog.json statement.json
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -392,6 +392,21 @@ void WorkCalendarDialogRows() {
       {"median", "p99"});
 }
 
+// 加班费明细单 and 统计, the logic under the painter and the charts: a year's
+// statement of 3,650 entries far within the second that writing its PDF may
+// take, and the figures of 24 months from 100,000 entries far within the
+// 100 ms that opening 统计 may take.
+void StatementRows() {
+  using Goal = Beside::Goal;
+  BesideRows({
+      {"加班费明细单, logic of a one-year statement of 3,650 entries", "BM_Statement/Year/3650",
+       "BM_Floor/SortStatementEntries/3650", " (copy and sort of the entries by day)", Goal::Time,
+       1.0},
+      {"统计, figures of the last 24 months from 100,000 entries", "BM_Charts/Last24/100000",
+       "BM_Floor/CopyStatementEntries/100000", " (copy of the entries)", Goal::Time, 0.1},
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -408,6 +423,7 @@ int main(int argc, char** argv) {
   WorkCalendarRow();
   HistoryRows();
   WorkCalendarDialogRows();
+  StatementRows();
   std::printf(
       "\nClicks and starts: wall-clock time; numbers, holidays and days: processor time per item.\n"
       "p99: nearest rank of 200 clicks (20 at 100,000 entries, where it is the slowest click).\n"
