@@ -295,11 +295,7 @@ QWidget* MainWindow::BuildControl(const layout::Control& c, QWidget* parent) {
       QLabel* label = nullptr;
       if (c.look & layout::kTitle) {
         label = new TitleLabel(text, parent);
-        QFont titleFont(QStringLiteral("黑体"));
-        titleFont.setPixelSize(20);
-        titleFont.setWeight(QFont::Normal);
-        titleFont.setUnderline(true);
-        label->setFont(titleFont);
+        label->setFont(TitleFont());
       } else if (c.look & layout::kEngraved) {
         label = new EngravedLabel(text, parent);
         label->setFont(UiFont(56));
