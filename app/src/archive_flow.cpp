@@ -12,7 +12,7 @@
 namespace app {
 
 void ArchivePastYears(records::RecordBook& book, Dialogs& dialogs) {
-  const int32_t currentYear = values::YearOf(values::CurrentDate());
+  const int32_t currentYear = values::YearOf(values::CurrentDateTime());
   const std::vector<records::Entry> entries = book.Entries();
   const history::ArchivePlan plan = history::PlanArchive(entries, currentYear);
   // One sentence a line, and one line for each year's archive.

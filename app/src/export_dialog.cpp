@@ -105,7 +105,7 @@ void ExportDialog::Export() {
   const std::vector<int32_t> rows = Rows();
   const QString proposed = QDir(DocumentsFolder())
                                .filePath(ToQString(history::ExportFileName(
-                                   values::CurrentDate(), history::ExportFormat::Workbook)));
+                                   values::CurrentDateTime(), history::ExportFormat::Workbook)));
   const std::optional<SaveChoice> choice =
       dialogs_.ChooseSaveFile(QStringLiteral("导出记录"), proposed, kFileTypes);
   if (!choice) return;

@@ -338,7 +338,7 @@ QWidget* MainWindow::BuildControl(const layout::Control& c, QWidget* parent) {
       // The long date of a Chinese desktop: 2024年2月10日.
       date->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
       date->setCalendarPopup(true);
-      date->setDate(ToQDate(values::CurrentDate()));
+      date->setDate(ToQDate(values::CurrentDateTime()));
       w = date;
       break;
     }

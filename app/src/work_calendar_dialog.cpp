@@ -468,7 +468,7 @@ void WorkCalendarDialog::ShowMonth(int32_t year, int32_t month) {
 }
 
 void WorkCalendarDialog::FillGrid(const calendar::WorkMonth& m) {
-  const values::DateTime now = values::CurrentDate();
+  const values::DateTime now = values::CurrentDateTime();
   const values::DateTime today =
       values::MakeDate(values::YearOf(now), values::MonthOf(now), values::DayOf(now));
   表格工作日历->clearContents();

@@ -12,7 +12,7 @@
 
 namespace {
 
-using values::CurrentDate;
+using values::CurrentDateTime;
 using values::DateText;
 using values::DateTime;
 using values::DateTimeOfSeconds;
@@ -329,7 +329,7 @@ TEST(Moments, SecondsAndTexts) {
   }
 }
 
-// ------------------------------------------------------------- CurrentDate
+// ------------------------------------------------------------- CurrentDateTime
 
 class ClockTest : public ::testing::Test {
  protected:
@@ -339,22 +339,22 @@ class ClockTest : public ::testing::Test {
 TEST_F(ClockTest, ReplacedClockIsUsed) {
   const DateTime fixed = At(41395, 8, 30, 0);
   SetClock([fixed] { return fixed; });
-  EXPECT_EQ(CurrentDate(), fixed);
-  EXPECT_EQ(MonthOf(CurrentDate()), 5);
+  EXPECT_EQ(CurrentDateTime(), fixed);
+  EXPECT_EQ(MonthOf(CurrentDateTime()), 5);
   SetClock([] { return MakeDate(2024, 2, 10); });
-  EXPECT_EQ(CurrentDate(), MakeDate(2024, 2, 10));
+  EXPECT_EQ(CurrentDateTime(), MakeDate(2024, 2, 10));
 }
 
 TEST_F(ClockTest, EmptyFunctionRestoresTheSystemClock) {
   SetClock([] { return 0.0; });
-  EXPECT_EQ(CurrentDate(), 0.0);
+  EXPECT_EQ(CurrentDateTime(), 0.0);
   SetClock({});
-  EXPECT_GT(CurrentDate(), MakeDate(2020, 1, 1));
+  EXPECT_GT(CurrentDateTime(), MakeDate(2020, 1, 1));
 }
 
 TEST_F(ClockTest, SystemClockGivesLocalTimeInWholeSeconds) {
   const std::time_t before = std::time(nullptr);
-  const DateTime now = CurrentDate();
+  const DateTime now = CurrentDateTime();
   const std::time_t after = std::time(nullptr);
   // Whole seconds.
   const double seconds = (now - std::floor(now)) * 86400.0;

@@ -201,7 +201,7 @@ std::string MomentStamp(DateTime d) {
   return text;
 }
 
-DateTime CurrentDate() {
+DateTime CurrentDateTime() {
   const auto& clock = Clock();
   return clock ? clock() : SystemClock();
 }

@@ -46,9 +46,9 @@ std::string DateTimeText(DateTime d);
 std::string MomentStamp(DateTime d);
 
 // The local date and time of the clock, to the second.
-DateTime CurrentDate();
+DateTime CurrentDateTime();
 
-// The clock behind CurrentDate. Tests replace it; an empty function restores
+// The clock behind CurrentDateTime. Tests replace it; an empty function restores
 // the system clock.
 using ClockFunction = std::function<DateTime()>;
 void SetClock(ClockFunction clock);
