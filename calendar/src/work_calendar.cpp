@@ -180,7 +180,7 @@ const WorkDay& DayAt(int32_t index) {
 int32_t IndexOf(values::DateTime date) {
   // The comparison also refuses a NaN.
   if (!(date >= kFirstDay - 1 && date < kLastDay + 2)) return -1;
-  const int32_t n = static_cast<int32_t>(date + 0.5 / 86400.0);
+  const auto n = static_cast<int32_t>(values::DayNumberOfDateTime(date));
   if (n < kFirstDay || n > kLastDay) return -1;
   return n - kFirstDay;
 }

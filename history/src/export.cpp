@@ -19,8 +19,6 @@ using namespace values::literals;
 
 namespace {
 
-constexpr int64_t kSecondsPerDay = 86400;
-
 // "2026-03-07"; with `withTime` also " 09:15".
 std::string IsoText(const values::CivilDate& date, int32_t secondOfDay, bool withTime) {
   char text[40];
@@ -40,9 +38,8 @@ struct Moment {
 
 Moment MomentOf(values::DateTime d) {
   const int64_t seconds = values::SecondsOf(d);
-  const int64_t day = seconds >= 0 ? seconds / kSecondsPerDay
-                                   : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
-  return {values::CivilOfDayNumber(day), static_cast<int32_t>(seconds - day * kSecondsPerDay)};
+  return {values::CivilOfDayNumber(values::DayNumberOfMoment(seconds)),
+          values::SecondOfDayOfMoment(seconds)};
 }
 
 // The texts that repeat on every line, converted once.
@@ -245,10 +242,10 @@ void WriteEntries(lxw_worksheet* sheet, const Formats& f, const History& history
     worksheet_write_number(sheet, r, 3, row.entry.hours, nullptr);
     if (row.entry.recordedAt) {
       const int64_t seconds = values::SecondsOf(*row.entry.recordedAt);
-      const int64_t day = seconds >= 0 ? seconds / kSecondsPerDay
-                                       : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
+      const int64_t day = values::DayNumberOfMoment(seconds);
       if (day >= kFirstSheetDay) {
-        const double time = static_cast<double>(seconds - day * kSecondsPerDay) / kSecondsPerDay;
+        const double time = static_cast<double>(values::SecondOfDayOfMoment(seconds)) /
+                            static_cast<double>(values::kSecondsPerDay);
         worksheet_write_number(sheet, r, 4, SheetDay(day) + time, f.dateTime);
       } else {
         const Moment m = MomentOf(*row.entry.recordedAt);

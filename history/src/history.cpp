@@ -18,8 +18,6 @@ using namespace values::literals;
 
 namespace {
 
-constexpr int64_t kSecondsPerDay = 86400;
-
 struct Words {
   Text unknownYear = "年份未知"_gbk;
   Text year = "年"_gbk;
@@ -50,19 +48,10 @@ const Words& W() {
   return words;
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) {
-  return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
-// The day of a DateTime, as DayOfWeek and DateText read it.
-int64_t DayNumberOfDate(values::DateTime d) {
-  return FloorDiv(values::SecondsOf(d), kSecondsPerDay);
-}
-
 Row MakeRow(records::Entry&& entry, std::optional<int32_t> archiveYear) {
   Row row;
   if (entry.date) {
-    row.dayNumber = DayNumberOfDate(*entry.date);
+    row.dayNumber = values::DayNumberOfDateTime(*entry.date);
     const values::CivilDate civil = values::CivilOfDayNumber(row.dayNumber);
     row.year = civil.year;
     row.month = civil.month;
