@@ -73,10 +73,6 @@ QString Number(int32_t value) {
   return ToQString(values::NumberToText(value));
 }
 
-bool IsOvertime(HourCategory c) {
-  return c == HourCategory::G1 || c == HourCategory::G2 || c == HourCategory::G3;
-}
-
 // Draws a day: its number, lunar day and word centred on three lines, the
 // hours recorded on it on a fourth, on the colour of its kind.
 class DayCellDelegate : public QStyledItemDelegate {
@@ -226,7 +222,7 @@ QString DayDescription(const calendar::WorkMonth& m, const calendar::WorkMonthDa
     if (d.hours.Of(c) == 0) continue;
     QString part = ToQString(calendar::HourCategoryName(c)) + QStringLiteral(" ") +
                    Number(d.hours.Of(c)) + QStringLiteral("小时");
-    if (IsOvertime(c) && c != fitting) {
+    if (calendar::IsOvertime(c) && c != fitting) {
       part += QStringLiteral("（应记为") + ToQString(calendar::HourCategoryName(fitting)) +
               QStringLiteral("）");
     }
@@ -247,7 +243,7 @@ QVariantList HoursParts(const calendar::WorkMonthDay& d) {
     if (d.hours.Of(c) == 0) continue;
     QString text =
         ToQString(calendar::HourCategoryName(c)) + QStringLiteral(" ") + Number(d.hours.Of(c));
-    const bool fits = !IsOvertime(c) || c == fitting;
+    const bool fits = !calendar::IsOvertime(c) || c == fitting;
     if (!fits) text += QStringLiteral("→") + ToQString(calendar::HourCategoryName(fitting));
     parts << QVariant(QVariantList{text, fits});
   }

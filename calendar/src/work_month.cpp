@@ -191,11 +191,6 @@ bool InCalendar(int32_t year, int32_t month) {
 
 }  // namespace
 
-values::Text HourCategoryName(HourCategory category) {
-  static const Text names[kHourCategoryCount] = {"G1", "G2", "G3", "事假旷工"_gbk, "病假"_gbk};
-  return names[static_cast<int>(category)];
-}
-
 OvertimeClass OvertimeClassOf(DayKind kind) {
   switch (kind) {
     case DayKind::Holiday:
@@ -319,9 +314,7 @@ std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
     WorkMonthDay& cell = m.days[static_cast<size_t>(day - 1)];
     cell.hours.Of(entry.category) += entry.hours;
     m.hours.Of(entry.category) += entry.hours;
-    const bool overtime = entry.category == HourCategory::G1 ||
-                          entry.category == HourCategory::G2 || entry.category == HourCategory::G3;
-    if (!overtime) continue;
+    if (!IsOvertime(entry.category)) continue;
     m.overtimeHours.Of(OvertimeClassOf(cell.work.kind)) += entry.hours;
     const HourCategory fitting = OvertimeCategoryFor(cell.work.kind);
     if (entry.category != fitting) {

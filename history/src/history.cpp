@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "values/categories.h"
 #include "values/civil.h"
 #include "values/gbk.h"
 #include "values/numbers.h"
@@ -18,6 +19,11 @@ using namespace values::literals;
 
 namespace {
 
+// The record file's categories are the hours' categories, in their order.
+static_assert(static_cast<int>(records::EntryCategory::SickLeave) ==
+                  static_cast<int>(values::HourCategory::SickLeave) &&
+              records::kCategoryCount == values::kHourCategoryCount);
+
 struct Words {
   Text unknownYear = "年份未知"_gbk;
   Text year = "年"_gbk;
@@ -25,8 +31,6 @@ struct Words {
   Text all = "全部"_gbk;
   std::array<Text, 7> weekdays = {"星期日"_gbk, "星期一"_gbk, "星期二"_gbk, "星期三"_gbk,
                                   "星期四"_gbk, "星期五"_gbk, "星期六"_gbk};
-  std::array<Text, records::kCategoryCount> categories = {"G1", "G2", "G3", "事假旷工"_gbk,
-                                                          "病假"_gbk};
   std::array<Text, kColumnCount> columns = {"日期"_gbk, "星期"_gbk, "类别"_gbk, "小时"_gbk,
                                             "记录时间"_gbk};
   Text totalOpen = "合计 "_gbk;
@@ -82,7 +86,7 @@ Text ColumnTitle(Column column) {
 }
 
 Text CategoryText(records::EntryCategory category) {
-  return W().categories[static_cast<size_t>(category)];
+  return values::HourCategoryName(values::HourCategory{static_cast<uint8_t>(category)});
 }
 
 Text CellText(const Row& row, Column column) {
@@ -178,7 +182,7 @@ void AppendCategories(Text& out, const HourSums& sums) {
     if (h == 0) continue;
     if (!first) out += W().comma;
     first = false;
-    out += W().categories[static_cast<size_t>(c)];
+    out += CategoryText(static_cast<records::EntryCategory>(c));
     out += ' ';
     out += HoursText(h);
   }
@@ -193,7 +197,7 @@ void AppendGroup(Text& out, const Text& title, int64_t total, const HourSums& su
   out += W().open;
   for (records::EntryCategory c : categories) {
     if (c != *categories.begin()) out += W().comma;
-    out += W().categories[static_cast<size_t>(c)];
+    out += CategoryText(c);
     out += ' ';
     out += std::to_string(sums.hours[static_cast<size_t>(c)]);
   }

@@ -23,19 +23,18 @@
 #include <vector>
 
 #include "calendar/work_calendar.h"
+#include "values/categories.h"
 #include "values/dates.h"
 #include "values/money.h"
 #include "values/text.h"
 
 namespace calendar {
 
-// The categories of recorded hours, in the order of the record file's fields
-// (records::EntryCategory has the same order).
-enum class HourCategory : uint8_t { G1, G2, G3, PersonalLeave, SickLeave };
-inline constexpr int kHourCategoryCount = 5;
-
-// "G1", "G2", "G3", "事假旷工", "病假".
-values::Text HourCategoryName(HourCategory category);
+// The categories of recorded hours and their names (values/categories.h).
+using values::HourCategory;
+using values::HourCategoryName;
+using values::IsOvertime;
+using values::kHourCategoryCount;
 
 // The overtime classes of the law.
 enum class OvertimeClass : uint8_t {

@@ -48,7 +48,7 @@ inline constexpr int kColumnCount = 5;
 
 // "日期", "星期", "类别", "小时", "记录时间".
 Text ColumnTitle(Column column);
-// "G1", "G2", "G3", "事假旷工", "病假".
+// The category's name (values::HourCategoryName): "G1", … "事假旷工", "病假".
 Text CategoryText(records::EntryCategory category);
 
 // A cell as the table shows it:
