@@ -2,11 +2,12 @@
 
 #include <QRegularExpression>
 #include <QStringList>
-#include <algorithm>
+#include <optional>
 
 #include "app/dialog_support.h"
 #include "app/qt_text.h"
 #include "history/archive_plan.h"
+#include "history/reading.h"
 #include "values/dates.h"
 
 namespace app {
@@ -27,18 +28,15 @@ void ArchivePastYears(records::RecordBook& book, Dialogs& dialogs) {
   }
   // An archive that exists must open with the password to be added to: that
   // is checked before the question.
-  const std::vector<int32_t> archived = book.ArchivedYears();
-  for (const history::ArchiveYear& year : plan.years) {
-    if (std::binary_search(archived.begin(), archived.end(), year.year) &&
-        !book.ArchivedEntries(year.year)) {
-      dialogs.ShowMessage(
-          MessageIcon::Error,
-          QStringLiteral("不能归档：“%1”无法用当前密码打开，%2年的记录不能移入其中。\n\n"
-                         "没有移动任何记录。")
-              .arg(ToQString(year.fileName))
-              .arg(year.year));
-      return;
-    }
+  if (const std::optional<history::ArchiveYear> year =
+          history::YearThatCannotBeArchived(book, plan)) {
+    dialogs.ShowMessage(
+        MessageIcon::Error,
+        QStringLiteral("不能归档：“%1”无法用当前密码打开，%2年的记录不能移入其中。\n\n"
+                       "没有移动任何记录。")
+            .arg(ToQString(year->fileName))
+            .arg(year->year));
+    return;
   }
   if (!dialogs.Confirm(question)) return;
 

@@ -32,13 +32,13 @@ class HistoryModel : public QAbstractTableModel {
   // Shows the rows of `filter`, in the current order.
   void SetFilter(const history::Filter& filter) {
     beginResetModel();
-    fileOrder_ = history_.Shown(filter);
-    Arrange();
+    filter_ = filter;
+    shown_ = history_.Shown(filter_, order_);
     endResetModel();
   }
 
   const std::vector<int32_t>& Shown() const { return shown_; }
-  std::optional<RowOrder> Order() const { return order_; }
+  std::optional<history::RowOrder> Order() const { return order_; }
 
   int rowCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : int(shown_.size());
@@ -88,48 +88,24 @@ class HistoryModel : public QAbstractTableModel {
   // A column out of range (-1: a header whose order was cleared) brings
   // back file order.
   void sort(int column, Qt::SortOrder order) override {
-    std::optional<RowOrder> wanted;
+    std::optional<history::RowOrder> wanted;
     if (column >= 0 && column < history::kColumnCount) {
-      wanted = RowOrder{static_cast<history::Column>(column), order == Qt::DescendingOrder};
+      wanted =
+          history::RowOrder{static_cast<history::Column>(column), order == Qt::DescendingOrder};
     }
-    const bool same =
-        wanted.has_value() == order_.has_value() &&
-        (!wanted || (wanted->column == order_->column && wanted->descending == order_->descending));
-    if (same) return;
+    if (wanted == order_) return;
     beginResetModel();
     order_ = wanted;
-    Arrange();
+    shown_ = history_.Shown(filter_, order_);
     endResetModel();
   }
 
  private:
-  void Arrange() {
-    shown_ = fileOrder_;
-    if (order_) history_.Sort(shown_, order_->column, order_->descending);
-  }
-
   const history::History& history_;
-  std::vector<int32_t> fileOrder_;
+  history::Filter filter_;
   std::vector<int32_t> shown_;
-  std::optional<RowOrder> order_;
+  std::optional<history::RowOrder> order_;
 };
-
-HistorySource ReadHistory(records::RecordBook& book) {
-  std::vector<history::EntryFile> files;
-  HistorySource source;
-  for (const int32_t year : book.ArchivedYears()) {
-    std::optional<std::vector<records::Entry>> entries = book.ArchivedEntries(year);
-    if (!entries) {
-      source.unreadableYears.push_back(year);
-      continue;
-    }
-    source.archiveYears.push_back(year);
-    files.push_back(history::EntryFile{std::move(*entries), year});
-  }
-  files.push_back(history::EntryFile{book.Entries(), std::nullopt});
-  source.history = history::History(std::move(files));
-  return source;
-}
 
 namespace {
 
@@ -151,7 +127,7 @@ const QString kWidestTotal = QStringLiteral(
 
 }  // namespace
 
-HistoryDialog::HistoryDialog(HistorySource source, Dialogs& dialogs, QWidget* parent)
+HistoryDialog::HistoryDialog(history::HistorySource source, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), source_(std::move(source)), dialogs_(dialogs) {
   SetUpDialog(*this, QStringLiteral("对话框加班明细"), QStringLiteral("加班明细"));
   setSizeGripEnabled(true);
@@ -182,19 +158,13 @@ HistoryDialog::HistoryDialog(HistorySource source, Dialogs& dialogs, QWidget* pa
   QHeaderView* columns = 表格加班明细->horizontalHeader();
   columns->setHighlightSections(false);
   columns->setStretchLastSection(true);
-  const QStringList widest[history::kColumnCount] = {
-      {QStringLiteral("年份未知 12月31日"), QStringLiteral("2026年12月31日")},
-      {QStringLiteral("星期三")},
-      {QStringLiteral("事假旷工")},
-      {QStringLiteral("10")},
-      {QStringLiteral("2026年12月31日 23:59")}};
   const QFontMetrics headerMetrics(columns->font());
   int tableWidth = 0;
   for (int c = 0; c < history::kColumnCount; ++c) {
     int width =
         headerMetrics.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + 28;
-    for (const QString& text : widest[c]) {
-      width = std::max(width, metrics.horizontalAdvance(text) + 16);
+    for (const values::Text& text : history::WidestCellTexts(static_cast<history::Column>(c))) {
+      width = std::max(width, metrics.horizontalAdvance(ToQString(text)) + 16);
     }
     columns->resizeSection(c, width);
     tableWidth += width;

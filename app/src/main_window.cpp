@@ -36,6 +36,7 @@
 #include "app/xp_style.h"
 #include "calendar/holidays.h"
 #include "calendar/month_limits.h"
+#include "history/reading.h"
 #include "pay/pay.h"
 #include "values/dates.h"
 #include "values/fatal.h"
@@ -540,32 +541,23 @@ void MainWindow::BuildMenu() {
 }
 
 void MainWindow::OpenHistory() {
-  HistoryDialog dialog(ReadHistory(Book()), dialogs_, this);
+  HistoryDialog dialog(history::ReadHistory(Book()), dialogs_, this);
   dialogs_.Run(dialog);
 }
 
 void MainWindow::OpenWorkCalendar() {
-  records::RecordBook& book = Book();
-  const std::vector<records::Entry> entries = book.Entries();
-  const std::vector<int32_t> archived = book.ArchivedYears();
-  // An archive is read the first time one of its months is shown; one that
-  // does not read shows no entries.
-  auto entriesOfYear = [&book, archived](int32_t year) -> std::vector<records::Entry> {
-    if (!std::binary_search(archived.begin(), archived.end(), year)) return {};
-    try {
-      return book.ArchivedEntries(year).value_or(std::vector<records::Entry>{});
-    } catch (const values::FatalError&) {
-      return {};
-    }
-  };
   const values::DateTime picked = PickedDate();
-  WorkCalendarDialog dialog(values::YearOf(picked), values::MonthOf(picked), entries, hourlyRate_,
-                            entriesOfYear, this);
+  WorkCalendarDialog dialog(
+      values::YearOf(picked), values::MonthOf(picked), Book().Entries(), hourlyRate_,
+      [archives = history::ArchiveYears(Book())](int32_t year) mutable {
+        return archives.Read(year);
+      },
+      this);
   dialogs_.Run(dialog);
 }
 
 void MainWindow::ExportRecords() {
-  const HistorySource source = ReadHistory(Book());
+  const history::HistorySource source = history::ReadHistory(Book());
   ExportDialog dialog(source.history, history::Filter{}, std::nullopt, dialogs_, this);
   dialogs_.Run(dialog);
 }

@@ -11,19 +11,16 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <array>
-#include <tuple>
 #include <utility>
 
 #include "app/dialog_support.h"
 #include "app/fonts.h"
 #include "app/qt_text.h"
-#include "values/numbers.h"
 
 namespace app {
 namespace {
 
 using calendar::DayKind;
-using calendar::HourCategory;
 
 constexpr int kColumns = 7;
 constexpr int kRows = 6;  // enough for a 31-day month that begins on a Saturday
@@ -68,10 +65,6 @@ const QColor kGridLine{198, 197, 215};
 const std::array<QString, kColumns> kWeekdayHeads = {
     QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四"),
     QStringLiteral("五"), QStringLiteral("六"), QStringLiteral("日")};
-
-QString Number(int32_t value) {
-  return ToQString(values::NumberToText(value));
-}
 
 // Draws a day: its number, lunar day and word centred on three lines, the
 // hours recorded on it on a fourth, on the colour of its kind.
@@ -200,79 +193,7 @@ QString LegendHtml() {
   return parts.join(QStringLiteral("&nbsp;&nbsp;&nbsp;"));
 }
 
-// The tooltip of a day's cell, which a screen reader also speaks:
-// "2026年2月17日 星期二，正月，法定节假日（春节），已记录：G1 3小时（应记为G3）".
-QString DayDescription(const calendar::WorkMonth& m, const calendar::WorkMonthDay& d) {
-  QString text = QStringLiteral("%1年%2月%3日 星期%4")
-                     .arg(m.year)
-                     .arg(m.month)
-                     .arg(d.day)
-                     .arg(kWeekdayHeads[d.weekday - 1]);
-  const QString comma = QStringLiteral("，");
-  if (!d.lunarText.empty()) text += comma + QStringLiteral("农历") + ToQString(d.lunarText);
-  text += comma + ToQString(calendar::DayKindName(d.work.kind));
-  if (!d.work.festivals.Empty()) {
-    text += QStringLiteral("（") + ToQString(calendar::FestivalNames(d.work.festivals)) +
-            QStringLiteral("）");
-  }
-  QStringList hours;
-  const HourCategory fitting = calendar::OvertimeCategoryFor(d.work.kind);
-  for (int i = 0; i < calendar::kHourCategoryCount; ++i) {
-    const auto c = static_cast<HourCategory>(i);
-    if (d.hours.Of(c) == 0) continue;
-    QString part = ToQString(calendar::HourCategoryName(c)) + QStringLiteral(" ") +
-                   Number(d.hours.Of(c)) + QStringLiteral("小时");
-    if (calendar::IsOvertime(c) && c != fitting) {
-      part += QStringLiteral("（应记为") + ToQString(calendar::HourCategoryName(fitting)) +
-              QStringLiteral("）");
-    }
-    hours << part;
-  }
-  if (!hours.isEmpty()) text += comma + QStringLiteral("已记录：") + hours.join(comma);
-  return text;
-}
-
-// The hours of a day for its cell's fourth line, {text, fits} per category:
-// {"G3 8", true}; where the category does not fit the day, the fitting one
-// after an arrow, {"G1 3→G3", false}.
-QVariantList HoursParts(const calendar::WorkMonthDay& d) {
-  QVariantList parts;
-  const HourCategory fitting = calendar::OvertimeCategoryFor(d.work.kind);
-  for (int i = 0; i < calendar::kHourCategoryCount; ++i) {
-    const auto c = static_cast<HourCategory>(i);
-    if (d.hours.Of(c) == 0) continue;
-    QString text =
-        ToQString(calendar::HourCategoryName(c)) + QStringLiteral(" ") + Number(d.hours.Of(c));
-    const bool fits = !calendar::IsOvertime(c) || c == fitting;
-    if (!fits) text += QStringLiteral("→") + ToQString(calendar::HourCategoryName(fitting));
-    parts << QVariant(QVariantList{text, fits});
-  }
-  return parts;
-}
-
-// The month shown: the span's first or last month for one beyond it.
-std::pair<int32_t, int32_t> Clamped(int32_t year, int32_t month) {
-  if (month < 1) month = 1;
-  if (month > 12) month = 12;
-  if (year < kFirstCalendarYear) return {kFirstCalendarYear, 1};
-  if (year > kLastCalendarYear) return {kLastCalendarYear, 12};
-  return {year, month};
-}
-
 }  // namespace
-
-std::vector<calendar::RecordedHours> RecordedHoursOf(std::span<const records::Entry> entries) {
-  static_assert(static_cast<int>(records::EntryCategory::SickLeave) ==
-                    static_cast<int>(HourCategory::SickLeave) &&
-                records::kCategoryCount == calendar::kHourCategoryCount);
-  std::vector<calendar::RecordedHours> recorded;
-  recorded.reserve(entries.size());
-  for (const records::Entry& e : entries) {
-    if (!e.date) continue;
-    recorded.push_back({*e.date, static_cast<HourCategory>(static_cast<int>(e.category)), e.hours});
-  }
-  return recorded;
-}
 
 WorkCalendarDialog::WorkCalendarDialog(int32_t year, int32_t month,
                                        std::span<const records::Entry> entries,
@@ -280,15 +201,17 @@ WorkCalendarDialog::WorkCalendarDialog(int32_t year, int32_t month,
                                        EntriesOfYear entriesOfYear, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      recorded_(RecordedHoursOf(entries)),
-      hourlyRate_(hourlyRate),
-      entriesOfYear_(std::move(entriesOfYear)) {
+      months_(calendar::RecordedHoursOf(entries), hourlyRate,
+              entriesOfYear
+                  ? calendar::WorkMonths::ReadYear([read = std::move(entriesOfYear)](int32_t year) {
+                      return calendar::RecordedHoursOf(read(year));
+                    })
+                  : nullptr) {
   setObjectName(QStringLiteral("对话框工作日历"));
   setWindowTitle(QStringLiteral("工作日历"));
   setModal(true);
   BuildControls();
-  const auto [y, m] = Clamped(year, month);
-  ShowMonth(y, m);
+  ShowMonth(year, month);
   // The keyboard starts in the grid, on the first day.
   表格工作日历->setFocus(Qt::OtherFocusReason);
 }
@@ -316,7 +239,7 @@ void WorkCalendarDialog::BuildControls() {
 
   下拉框工作日历年份 = new QComboBox(this);
   下拉框工作日历年份->setObjectName(QStringLiteral("下拉框工作日历年份"));
-  for (int y = kFirstCalendarYear; y <= kLastCalendarYear; ++y) {
+  for (int y = calendar::kFirstWorkCalendarYear; y <= calendar::kLastWorkCalendarYear; ++y) {
     下拉框工作日历年份->addItem(QStringLiteral("%1年").arg(y));
   }
   下拉框工作日历年份->setMaxVisibleItems(12);
@@ -402,10 +325,12 @@ void WorkCalendarDialog::BuildControls() {
   connect(按钮上月, &QPushButton::clicked, this, [this] { ShowPreviousMonth(); });
   connect(按钮下月, &QPushButton::clicked, this, [this] { ShowNextMonth(); });
   connect(下拉框工作日历年份, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (!settingPicker_ && index >= 0) ShowMonth(kFirstCalendarYear + index, month_);
+    if (!settingPicker_ && index >= 0) {
+      ShowMonth(calendar::kFirstWorkCalendarYear + index, shown_.month);
+    }
   });
   connect(下拉框工作日历月份, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (!settingPicker_ && index >= 0) ShowMonth(year_, index + 1);
+    if (!settingPicker_ && index >= 0) ShowMonth(shown_.year, index + 1);
   });
   auto* previous = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
   connect(previous, &QShortcut::activated, this, [this] { ShowPreviousMonth(); });
@@ -414,52 +339,31 @@ void WorkCalendarDialog::BuildControls() {
 }
 
 void WorkCalendarDialog::ShowPreviousMonth() {
-  if (month_ == 1) {
-    ShowMonth(year_ - 1, 12);
-  } else {
-    ShowMonth(year_, month_ - 1);
-  }
+  const calendar::CalendarMonth previous = shown_.Previous();
+  ShowMonth(previous.year, previous.month);
 }
 
 void WorkCalendarDialog::ShowNextMonth() {
-  if (month_ == 12) {
-    ShowMonth(year_ + 1, 1);
-  } else {
-    ShowMonth(year_, month_ + 1);
-  }
+  const calendar::CalendarMonth next = shown_.Next();
+  ShowMonth(next.year, next.month);
 }
 
 void WorkCalendarDialog::ShowMonth(int32_t year, int32_t month) {
-  std::tie(year_, month_) = Clamped(year, month);
-  if (entriesOfYear_ && yearsAsked_.insert(year_).second) {
-    const std::vector<records::Entry> more = entriesOfYear_(year_);
-    const std::vector<calendar::RecordedHours> recorded = RecordedHoursOf(more);
-    recorded_.insert(recorded_.end(), recorded.begin(), recorded.end());
-  }
+  shown_ = calendar::CalendarMonth::Clamped(year, month);
+  const calendar::WorkMonth m = months_.Month(shown_);
 
-  // The month's entries only: the summary looks at no other.
-  const values::DateTime first = values::MakeDate(year_, month_, 1);
-  const values::DateTime end = first + values::DaysInMonth(year_, month_);
-  std::vector<calendar::RecordedHours> inMonth;
-  for (const calendar::RecordedHours& r : recorded_) {
-    if (r.date >= first && r.date < end) inMonth.push_back(r);
-  }
-  const std::optional<calendar::WorkMonth> m =
-      calendar::SummarizeWorkMonth(year_, month_, inMonth, hourlyRate_);
-  if (!m) return;  // not reached: the month is within the calendar
-
-  标签工作日历月份->setText(ToQString(m->title));
-  标签工作日历汇总->setText(ToQString(m->summaryText));
-  标签工作日历提醒->setText(ToQString(m->warningText));
-  标签工作日历提醒->setVisible(!m->warningText.empty());
-  FillGrid(*m);
+  标签工作日历月份->setText(ToQString(m.title));
+  标签工作日历汇总->setText(ToQString(m.summaryText));
+  标签工作日历提醒->setText(ToQString(m.warningText));
+  标签工作日历提醒->setVisible(!m.warningText.empty());
+  FillGrid(m);
 
   settingPicker_ = true;
-  下拉框工作日历年份->setCurrentIndex(year_ - kFirstCalendarYear);
-  下拉框工作日历月份->setCurrentIndex(month_ - 1);
+  下拉框工作日历年份->setCurrentIndex(shown_.year - calendar::kFirstWorkCalendarYear);
+  下拉框工作日历月份->setCurrentIndex(shown_.month - 1);
   settingPicker_ = false;
-  按钮上月->setEnabled(!(year_ == kFirstCalendarYear && month_ == 1));
-  按钮下月->setEnabled(!(year_ == kLastCalendarYear && month_ == 12));
+  按钮上月->setEnabled(!shown_.IsFirst());
+  按钮下月->setEnabled(!shown_.IsLast());
   表格工作日历->setAccessibleDescription(标签工作日历月份->text());
 }
 
@@ -481,10 +385,13 @@ void WorkCalendarDialog::FillGrid(const calendar::WorkMonth& m) {
     auto* item = new QTableWidgetItem(ToQString(d.cellText));
     item->setFlags(Qt::ItemIsEnabled);
     item->setData(kKindRole, static_cast<int>(d.work.kind));
-    const QVariantList hours = HoursParts(d);
+    QVariantList hours;
+    for (const calendar::HourPart& part : d.hourParts) {
+      hours << QVariant(QVariantList{ToQString(part.text), part.fits});
+    }
     if (!hours.isEmpty()) item->setData(kHoursRole, hours);
-    if (values::MakeDate(m.year, m.month, d.day) == today) item->setData(kTodayRole, true);
-    const QString description = DayDescription(m, d);
+    if (d.date == today) item->setData(kTodayRole, true);
+    const QString description = ToQString(d.description);
     item->setToolTip(description);
     item->setData(Qt::AccessibleTextRole, description);
     表格工作日历->setItem(place / kColumns, place % kColumns, item);
@@ -499,12 +406,7 @@ void WorkCalendarDialog::FillGrid(const calendar::WorkMonth& m) {
     auto* item = new QTableWidgetItem;
     item->setFlags(Qt::ItemIsEnabled);
     item->setData(Qt::AccessibleTextRole,
-                  QStringLiteral("%1年%2月%3日 星期%4（%5）")
-                      .arg(values::YearOf(date))
-                      .arg(values::MonthOf(date))
-                      .arg(values::DayOf(date))
-                      .arg(kWeekdayHeads[place % kColumns],
-                           place < offset ? QStringLiteral("上月") : QStringLiteral("下月")));
+                  ToQString(calendar::NeighbourDayDescription(date, place < offset)));
     表格工作日历->setItem(place / kColumns, place % kColumns, item);
   }
   表格工作日历->setCurrentCell(offset / kColumns, offset % kColumns);

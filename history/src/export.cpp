@@ -105,6 +105,21 @@ Text ExportFileName(values::DateTime day, ExportFormat format) {
                           format == ExportFormat::Workbook ? ".xlsx" : ".csv");
 }
 
+ExportTarget ExportTargetOf(std::string path, ExportFormat typeShown) {
+  // After the last dot; a dot in a folder's name leaves a "/" in it.
+  const size_t dot = path.rfind('.');
+  std::string extension;
+  if (dot != std::string::npos) {
+    for (char c : std::string_view(path).substr(dot + 1)) {
+      extension += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+  }
+  if (extension == "csv") return {std::move(path), ExportFormat::Csv};
+  if (extension == "xlsx") return {std::move(path), ExportFormat::Workbook};
+  path += typeShown == ExportFormat::Csv ? ".csv" : ".xlsx";
+  return {std::move(path), typeShown};
+}
+
 Text PlainFileNotice() {
   return "导出的文件不加密，任何人都可以打开。"_gbk;
 }

@@ -28,6 +28,7 @@ struct Words {
   Text unknownYear = "年份未知"_gbk;
   Text year = "年"_gbk;
   Text month = "月"_gbk;
+  Text day = "日"_gbk;
   Text all = "全部"_gbk;
   std::array<Text, 7> weekdays = {"星期日"_gbk, "星期一"_gbk, "星期二"_gbk, "星期三"_gbk,
                                   "星期四"_gbk, "星期五"_gbk, "星期六"_gbk};
@@ -122,6 +123,29 @@ int64_t SortKey(const Row& row, Column column) {
                                   : std::numeric_limits<int64_t>::min();
   }
   return 0;
+}
+
+std::vector<Text> WidestCellTexts(Column column) {
+  const Words& w = W();
+  switch (column) {
+    case Column::Date:
+      return {values::JoinText(w.unknownYear, " 12", w.month, "31", w.day),
+              values::DateText(values::MakeDate(2026, 12, 31))};
+    case Column::Weekday:
+      return {w.weekdays[3]};
+    case Column::Category: {
+      std::vector<Text> names;
+      for (int c = 0; c < values::kHourCategoryCount; ++c) {
+        names.push_back(values::HourCategoryName(static_cast<values::HourCategory>(c)));
+      }
+      return names;
+    }
+    case Column::Hours:
+      return {"10"};
+    case Column::RecordedAt:
+      return {values::DateTimeText(values::MakeDateTime(2026, 12, 31, 23, 59, 0))};
+  }
+  return {};
 }
 
 bool Filter::Matches(const Row& row) const {
@@ -278,6 +302,12 @@ std::vector<int32_t> History::Shown(const Filter& filter) const {
   for (size_t i = 0; i < rows_.size(); ++i) {
     if (all || filter.Matches(rows_[i])) shown.push_back(static_cast<int32_t>(i));
   }
+  return shown;
+}
+
+std::vector<int32_t> History::Shown(const Filter& filter, std::optional<RowOrder> order) const {
+  std::vector<int32_t> shown = Shown(filter);
+  if (order) Sort(shown, order->column, order->descending);
   return shown;
 }
 
