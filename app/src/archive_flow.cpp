@@ -1,13 +1,13 @@
-#include "app/archive_flow.h"
+#include "archive_flow.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 #include <optional>
 
-#include "app/dialog_support.h"
-#include "app/qt_text.h"
+#include "dialogs/dialog_support.h"
 #include "history/archive_plan.h"
 #include "history/reading.h"
+#include "qt_text.h"
 #include "values/dates.h"
 
 namespace app {

@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <iterator>
 
-#include "app/dialog_support.h"
-#include "app/history_filters.h"
-#include "app/qt_text.h"
+#include "dialogs/dialog_support.h"
 #include "history/export.h"
+#include "qt_text.h"
 #include "values/dates.h"
+#include "widgets/history_filters.h"
 
 namespace app {
 namespace {

@@ -13,9 +13,9 @@
 #include <array>
 #include <utility>
 
-#include "app/dialog_support.h"
-#include "app/fonts.h"
-#include "app/qt_text.h"
+#include "dialogs/dialog_support.h"
+#include "fonts.h"
+#include "qt_text.h"
 
 namespace app {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/history_dialog.h"
+#include "dialogs/history_dialog.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/dialog_support.h"
 #include "app/export_dialog.h"
-#include "app/history_filters.h"
-#include "app/qt_text.h"
+#include "dialogs/dialog_support.h"
 #include "history/archive_plan.h"
+#include "qt_text.h"
+#include "widgets/history_filters.h"
 
 namespace app {
 
