@@ -1,6 +1,5 @@
 #include "dialogs/history_dialog.h"
 
-#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,93 +18,9 @@
 #include "history/archive_plan.h"
 #include "qt_text.h"
 #include "widgets/history_filters.h"
+#include "widgets/history_model.h"
 
 namespace app {
-
-// The shown rows of a history as a table: one row per shown index, the cell
-// texts made when a cell is drawn.
-class HistoryModel : public QAbstractTableModel {
- public:
-  HistoryModel(const history::History& history, QObject* parent)
-      : QAbstractTableModel(parent), history_(history) {}
-
-  // Shows the rows of `filter`, in the current order.
-  void SetFilter(const history::Filter& filter) {
-    beginResetModel();
-    filter_ = filter;
-    shown_ = history_.Shown(filter_, order_);
-    endResetModel();
-  }
-
-  const std::vector<int32_t>& Shown() const { return shown_; }
-  std::optional<history::RowOrder> Order() const { return order_; }
-
-  int rowCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : int(shown_.size());
-  }
-  int columnCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : history::kColumnCount;
-  }
-
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() || index.row() >= int(shown_.size())) return {};
-    const history::Row& row = history_.RowAt(shown_[size_t(index.row())]);
-    const auto column = static_cast<history::Column>(index.column());
-    switch (role) {
-      case Qt::DisplayRole:
-        return ToQString(history::CellText(row, column));
-      case Qt::TextAlignmentRole:
-        return column == history::Column::Hours ? int(Qt::AlignRight | Qt::AlignVCenter)
-                                                : int(Qt::AlignLeft | Qt::AlignVCenter);
-      case Qt::ForegroundRole:
-        if (row.archiveYear) return QColor(118, 118, 128);
-        return {};
-      case Qt::ToolTipRole:
-      case Qt::AccessibleDescriptionRole:
-        if (row.archiveYear) {
-          return QStringLiteral("往年归档（%1），只读")
-              .arg(ToQString(history::ArchiveFileName(*row.archiveYear)));
-        }
-        return {};
-      default:
-        return {};
-    }
-  }
-
-  QVariant headerData(int section, Qt::Orientation orientation,
-                      int role = Qt::DisplayRole) const override {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < history::kColumnCount) {
-      return ToQString(history::ColumnTitle(static_cast<history::Column>(section)));
-    }
-    return QAbstractTableModel::headerData(section, orientation, role);
-  }
-
-  Qt::ItemFlags flags(const QModelIndex& index) const override {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-  }
-
-  // A column out of range (-1: a header whose order was cleared) brings
-  // back file order.
-  void sort(int column, Qt::SortOrder order) override {
-    std::optional<history::RowOrder> wanted;
-    if (column >= 0 && column < history::kColumnCount) {
-      wanted =
-          history::RowOrder{static_cast<history::Column>(column), order == Qt::DescendingOrder};
-    }
-    if (wanted == order_) return;
-    beginResetModel();
-    order_ = wanted;
-    shown_ = history_.Shown(filter_, order_);
-    endResetModel();
-  }
-
- private:
-  const history::History& history_;
-  history::Filter filter_;
-  std::vector<int32_t> shown_;
-  std::optional<history::RowOrder> order_;
-};
 
 namespace {
 
