@@ -1,45 +1,23 @@
 #include "bench_support.h"
 
-#include <benchmark/benchmark.h>
 #include <sodium.h>
 #include <unistd.h>
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDir>
 #include <QEvent>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
 
-#include "app/start_up.h"
 #include "key_cache.h"
 #include "records/record_actions.h"
 #include "store_format.h"
 #include "values/dates.h"
 
 namespace bench {
-
-int RunWindowBenchmarks(int argc, char** argv, const std::function<void()>& registerAll,
-                        const std::function<void()>& afterAll) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  app::ConfigureApplication(application);
-  const QString start = QDir::currentPath();
-
-  benchmark::Initialize(&argc, argv);
-  registerAll();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-
-  if (afterAll) afterAll();
-  QDir::setCurrent(start);
-  return 0;
-}
 
 void WriteRecordFile(const std::filesystem::path& directory, int32_t entries) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium unavailable");

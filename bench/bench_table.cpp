@@ -247,26 +247,46 @@ void RecordFileRows() {
       Time(*derivation) + " (key derivation, cheapest cost)", "—", "≤ 5 ms", Met(beyond, 0.005));
 }
 
+// The start against its fair floor (a bare Qt program showing 40 labels of
+// Chinese text in the same face) and, as before, against a bare QWidget.
 void StartUpRows() {
   const QString name = QStringLiteral("BM_StartUp");
-  for (const char* aggregate : {"median", "p99"}) {
-    const std::string figure = std::string("Start-up to the first shown window, ") + aggregate;
-    const auto app = Counter(name, aggregate, QStringLiteral("app_ms"));
-    const auto bare = Counter(name, aggregate, QStringLiteral("bare_ms"));
-    if (!app || !bare) {
-      Missing(figure);
-      continue;
+  struct Floor {
+    const char* counter;
+    const char* what;
+    double goal;
+  };
+  const Floor floors[] = {
+      {"floor", " (bare Qt, 40 labels of Chinese text, same face)", 1.25},
+      {"bare", " (bare QWidget)", 1.30},
+  };
+  for (const Floor& floor : floors) {
+    for (const char* aggregate : {"median", "p99"}) {
+      const std::string figure = std::string("Start-up to the first shown window, ") + aggregate;
+      const auto app = Counter(name, aggregate, QStringLiteral("app_ms"));
+      const auto base =
+          Counter(name, aggregate, QString::fromLatin1(floor.counter) + QStringLiteral("_ms"));
+      if (!app || !base) {
+        Missing(figure);
+        continue;
+      }
+      const double ratio = *app / *base;
+      Row(figure, Time(*app / 1e3), Time(*base / 1e3) + floor.what, Fixed(ratio, "×"),
+          "≤ " + Fixed(floor.goal, "×"), Met(ratio, floor.goal));
     }
-    const double ratio = *app / *bare;
-    Row(figure, Time(*app / 1e3), Time(*bare / 1e3) + " (bare QWidget)", Fixed(ratio, "×"),
-        "≤ 1.30×", Met(ratio, 1.3));
   }
   const std::string figure = "Start-up peak memory (max RSS), median";
   const auto app = Counter(name, "median", QStringLiteral("app_peak_kib"));
-  const auto bare = Counter(name, "median", QStringLiteral("bare_peak_kib"));
-  if (!app || !bare) return Missing(figure);
-  Row(figure, Memory(*app), Memory(*bare) + " (bare QWidget)", Ratio(*app / *bare), "≤ 1.30×",
-      Met(*app / *bare, 1.3));
+  for (const Floor& floor : floors) {
+    const auto base = Counter(name, "median",
+                              QString::fromLatin1(floor.counter) + QStringLiteral("_peak_kib"));
+    if (!app || !base) {
+      Missing(figure);
+      continue;
+    }
+    Row(figure, Memory(*app), Memory(*base) + floor.what, Ratio(*app / *base), "≤ 1.30×",
+        Met(*app / *base, 1.3));
+  }
 }
 
 void NumberRows() {

@@ -201,10 +201,11 @@ PlainCells MakePlainCells(const std::vector<records::Entry>& entries) {
     }
     if (e.recordedAt) {
       const int64_t seconds = values::SecondsOf(*e.recordedAt);
-      const int64_t day = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
-      const int64_t second = seconds - day * 86400;
+      const int64_t day = values::DayNumberOfMoment(seconds);
+      const int64_t second = values::SecondOfDayOfMoment(seconds);
       if (day >= 2) {
-        row.recordedAt = sheetDay(day) + static_cast<double>(second) / 86400;
+        row.recordedAt = sheetDay(day) +
+                         static_cast<double>(second) / static_cast<double>(values::kSecondsPerDay);
       } else {
         const values::CivilDate civil = values::CivilOfDayNumber(day);
         char text[40];

@@ -1,7 +1,9 @@
 // Start-up to the first shown window (offscreen), each start a fresh process
 // of startup_probe: the program with a record file of 3,650 entries, beside
-// a bare window. Time runs from before the fork to the probe's "shown"; the
-// peak resident memory of each probe comes from wait4.
+// its fair floor (startup_floor_probe: a bare Qt program showing a window of
+// 40 labels of Chinese text in the program's face) and a bare window. Time
+// runs from before the fork to the probe's "shown"; the peak resident memory
+// of each probe comes from wait4.
 //
 // The record file has the cheapest key cost, so the gate's key derivation
 // takes microseconds; the program's own files carry a cost of about 0.6 s,
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +31,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::filesystem::path ProbePath() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "startup_probe";
+std::filesystem::path ProbePath(const char* name) {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / name;
 }
 
 // A record file of ten years of entries, written once.
@@ -48,12 +51,12 @@ struct ProbeRun {
   long peakKib = 0;
 };
 
-// Runs the probe once in the record file's directory.
-ProbeRun RunProbe(const char* mode) {
+// Runs a probe once in the record file's directory.
+ProbeRun RunProbe(const char* name, const char* mode) {
   ProbeRun run;
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return run;
-  const std::string probe = ProbePath().string();
+  const std::string probe = ProbePath(name).string();
   const std::string directory = RecordDirectory().path().string();
   const Clock::time_point start = Clock::now();
   const pid_t pid = ::fork();
@@ -84,30 +87,39 @@ ProbeRun RunProbe(const char* mode) {
   return run;
 }
 
-// One repetition starts a bare window and the program, in turns, so a burst
-// of load on the machine does not land on one of them only. The real time
-// is the program's; the counters hold both.
+// One repetition starts the program, its fair floor and a bare window, in
+// turns, so that a burst of load on the machine does not land on one of
+// them only. The real time is the program's; the counters hold all three.
 void BM_StartUp(benchmark::State& state) {
-  static int turn = 0;
+  struct Probe {
+    const char* name;
+    const char* mode;
+    const char* counter;
+  };
+  static const Probe probes[] = {{"startup_probe", "app", "app"},
+                                 {"startup_floor_probe", "", "floor"},
+                                 {"startup_probe", "bare", "bare"}};
+  constexpr size_t kProbes = std::size(probes);
+  static size_t turn = 0;
   for (auto _ : state) {
-    ProbeRun bare;
-    ProbeRun program;
-    if (turn++ % 2 == 0) {
-      bare = RunProbe("bare");
-      program = RunProbe("app");
-    } else {
-      program = RunProbe("app");
-      bare = RunProbe("bare");
+    ProbeRun runs[kProbes];
+    for (size_t i = 0; i < kProbes; ++i) {
+      const size_t p = (turn + i) % kProbes;
+      runs[p] = RunProbe(probes[p].name, probes[p].mode);
     }
-    if (!bare.ok || !program.ok) {
-      state.SkipWithError("a probe did not show its window");
-      return;
+    ++turn;
+    for (const ProbeRun& run : runs) {
+      if (!run.ok) {
+        state.SkipWithError("a probe did not show its window");
+        return;
+      }
     }
-    state.SetIterationTime(program.seconds);
-    state.counters["app_ms"] = program.seconds * 1e3;
-    state.counters["bare_ms"] = bare.seconds * 1e3;
-    state.counters["app_peak_kib"] = static_cast<double>(program.peakKib);
-    state.counters["bare_peak_kib"] = static_cast<double>(bare.peakKib);
+    state.SetIterationTime(runs[0].seconds);
+    for (size_t p = 0; p < kProbes; ++p) {
+      const std::string counter = probes[p].counter;
+      state.counters[counter + "_ms"] = runs[p].seconds * 1e3;
+      state.counters[counter + "_peak_kib"] = static_cast<double>(runs[p].peakKib);
+    }
   }
 }
 

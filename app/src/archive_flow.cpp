@@ -1,18 +1,19 @@
-#include "app/archive_flow.h"
+#include "archive_flow.h"
 
 #include <QRegularExpression>
 #include <QStringList>
-#include <algorithm>
+#include <optional>
 
-#include "app/dialog_support.h"
-#include "app/qt_text.h"
+#include "dialogs/dialog_support.h"
 #include "history/archive_plan.h"
+#include "history/reading.h"
+#include "qt_text.h"
 #include "values/dates.h"
 
 namespace app {
 
 void ArchivePastYears(records::RecordBook& book, Dialogs& dialogs) {
-  const int32_t currentYear = values::YearOf(values::CurrentDate());
+  const int32_t currentYear = values::YearOf(values::CurrentDateTime());
   const std::vector<records::Entry> entries = book.Entries();
   const history::ArchivePlan plan = history::PlanArchive(entries, currentYear);
   // One sentence a line, and one line for each year's archive.
@@ -27,18 +28,15 @@ void ArchivePastYears(records::RecordBook& book, Dialogs& dialogs) {
   }
   // An archive that exists must open with the password to be added to: that
   // is checked before the question.
-  const std::vector<int32_t> archived = book.ArchivedYears();
-  for (const history::ArchiveYear& year : plan.years) {
-    if (std::binary_search(archived.begin(), archived.end(), year.year) &&
-        !book.ArchivedEntries(year.year)) {
-      dialogs.ShowMessage(
-          MessageIcon::Error,
-          QStringLiteral("不能归档：“%1”无法用当前密码打开，%2年的记录不能移入其中。\n\n"
-                         "没有移动任何记录。")
-              .arg(ToQString(year.fileName))
-              .arg(year.year));
-      return;
-    }
+  if (const std::optional<history::ArchiveYear> year =
+          history::YearThatCannotBeArchived(book, plan)) {
+    dialogs.ShowMessage(
+        MessageIcon::Error,
+        QStringLiteral("不能归档：“%1”无法用当前密码打开，%2年的记录不能移入其中。\n\n"
+                       "没有移动任何记录。")
+            .arg(ToQString(year->fileName))
+            .arg(year->year));
+    return;
   }
   if (!dialogs.Confirm(question)) return;
 

@@ -1,4 +1,4 @@
-#include "app/fonts.h"
+#include "fonts.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -16,6 +16,9 @@ const QStringList kDefaultFaces = {
 const QStringList kStruckFaces = {QStringLiteral("AR PL UMing CN"),
                                   QStringLiteral("WenQuanYi Zen Hei Sharp")};
 
+// The largest character height with strikes.
+constexpr int kLargestStrike = 16;
+
 // Installed CJK sans-serif faces, preferred first, for "黑体".
 const QStringList kCjkSans = {QStringLiteral("WenQuanYi Micro Hei"),
                               QStringLiteral("Noto Sans CJK SC"),
@@ -31,10 +34,20 @@ QFont UiFont(int pixels) {
   // The toolkit draws a face's strikes only where it draws without
   // antialiasing; strikes exist for screen pixels of 12 to 16 only, so a
   // scaled screen gets the outlines.
-  const bool struck = pixels >= 12 && pixels <= 16 && qGuiApp &&
+  const bool struck = pixels >= 12 && pixels <= kLargestStrike && qGuiApp &&
                       qGuiApp->devicePixelRatio() == 1.0 &&
                       kStruckFaces.contains(QFontInfo(font).family());
   font.setStyleStrategy(struck ? QFont::NoAntialias : QFont::PreferDefault);
+  if (pixels > kLargestStrike) font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
+
+QFont TitleFont() {
+  QFont font(QStringLiteral("黑体"));
+  font.setPixelSize(20);
+  font.setWeight(QFont::Normal);
+  font.setUnderline(true);
+  font.setHintingPreference(QFont::PreferNoHinting);
   return font;
 }
 

@@ -9,8 +9,8 @@
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/program.h"
-#include "app/qt_text.h"
 #include "app/start_up.h"
+#include "qt_text.h"
 #include "records/record_actions.h"
 #include "values/system.h"
 

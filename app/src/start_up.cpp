@@ -8,10 +8,10 @@
 #include <memory>
 #include <optional>
 
-#include "app/fonts.h"
 #include "app/main_window.h"
-#include "app/qt_text.h"
 #include "app/xp_style.h"
+#include "fonts.h"
+#include "qt_text.h"
 #include "records/record_book.h"
 #include "records/secret_text.h"
 #include "values/dates.h"

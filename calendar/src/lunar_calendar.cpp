@@ -67,7 +67,7 @@ bool LunarCalendar::LunarDateOf(values::DateTime date, int32_t& year, int32_t& m
   // The comparison also refuses a NaN.
   if (!(date >= kFirstDay - 1 && date < kLastDay + 2)) return false;
   // The day holding the date rounded to the second, as values::YearOf has it.
-  const int32_t dayNumber = static_cast<int32_t>(date + 0.5 / 86400.0);
+  const auto dayNumber = static_cast<int32_t>(values::DayNumberOfDateTime(date));
   if (dayNumber < kFirstDay || dayNumber > kLastDay) return false;
 
   int32_t i = (dayNumber - kFirstDay) * 4 / 1461;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <mutex>
 
 #include "calendar/lunar_calendar.h"
 #include "values/civil.h"
@@ -102,10 +103,12 @@ bool IsWeekend(int32_t dayNumber) {
 
 using DayTable = std::array<WorkDay, kDayCount>;
 
-DayTable BuildTable() {
-  DayTable days{};
+// The days of one year into their places in the table.
+void BuildYear(int32_t year, DayTable& days) {
+  const int32_t first = DayNumber(year, 1, 1);
+  const int32_t last = DayNumber(year, 12, 31);
   // The rules: weekends and statutory days.
-  for (int32_t n = kFirstDay; n <= kLastDay; ++n) {
+  for (int32_t n = first; n <= last; ++n) {
     const values::CivilDate civil = values::CivilOfDayNumber(n);
     int32_t lunarYear = 0, lunarMonth = 0, lunarDay = 0, term = 0;
     bool leap = false;
@@ -132,11 +135,13 @@ DayTable BuildTable() {
       day.kind = DayKind::RestDay;
     }
   }
-  // The arrangements: the days they move. A statutory day stays one.
-  for (int32_t year = kFirstArrangementYear; year <= kLastArrangementYear; ++year) {
-    for (const ArrangedDay& arranged : ArrangedDaysOf(year)) {
+  // The arrangements: the days they move, in the order of the years that
+  // published them (a year's notice may reach into its neighbours). A
+  // statutory day stays one.
+  for (int32_t published = year - 1; published <= year + 1; ++published) {
+    for (const ArrangedDay& arranged : ArrangedDaysOf(published)) {
       const int32_t n = DayNumber(arranged.date.year, arranged.date.month, arranged.date.day);
-      if (n < kFirstDay || n > kLastDay) continue;
+      if (n < first || n > last) continue;
       WorkDay& day = days[n - kFirstDay];
       if (day.kind == DayKind::Holiday) continue;
       const FestivalSet festival(arranged.festival);
@@ -156,12 +161,18 @@ DayTable BuildTable() {
       }
     }
   }
-  return days;
 }
 
-const DayTable& Days() {
-  static const DayTable days = BuildTable();
-  return days;
+// The day at an index of the table. Each year is built the first time one
+// of its days is asked for, so that a start that shows one month pays for
+// its year and not for the whole calendar.
+const WorkDay& DayAt(int32_t index) {
+  static DayTable days{};
+  static std::array<std::once_flag, kLastWorkCalendarYear - kFirstWorkCalendarYear + 1> built;
+  const int32_t year = values::CivilOfDayNumber(kFirstDay + index).year;
+  std::call_once(built[static_cast<size_t>(year - kFirstWorkCalendarYear)],
+                 [year] { BuildYear(year, days); });
+  return days[static_cast<size_t>(index)];
 }
 
 // The index of the day holding `date`, or -1 outside the calendar. The day is
@@ -169,7 +180,7 @@ const DayTable& Days() {
 int32_t IndexOf(values::DateTime date) {
   // The comparison also refuses a NaN.
   if (!(date >= kFirstDay - 1 && date < kLastDay + 2)) return -1;
-  const int32_t n = static_cast<int32_t>(date + 0.5 / 86400.0);
+  const auto n = static_cast<int32_t>(values::DayNumberOfDateTime(date));
   if (n < kFirstDay || n > kLastDay) return -1;
   return n - kFirstDay;
 }
@@ -226,25 +237,25 @@ values::Text FestivalNames(FestivalSet festivals) {
 std::optional<WorkDay> WorkDayOf(values::DateTime date) {
   const int32_t i = IndexOf(date);
   if (i < 0) return std::nullopt;
-  return Days()[i];
+  return DayAt(i);
 }
 
 std::optional<WorkDay> WorkDayOf(int32_t year, int32_t month, int32_t day) {
   const int32_t i = IndexOf(year, month, day);
   if (i < 0) return std::nullopt;
-  return Days()[i];
+  return DayAt(i);
 }
 
 std::optional<DayKind> DayKindOf(values::DateTime date) {
   const int32_t i = IndexOf(date);
   if (i < 0) return std::nullopt;
-  return Days()[i].kind;
+  return DayAt(i).kind;
 }
 
 std::optional<DayKind> DayKindOf(int32_t year, int32_t month, int32_t day) {
   const int32_t i = IndexOf(year, month, day);
   if (i < 0) return std::nullopt;
-  return Days()[i].kind;
+  return DayAt(i).kind;
 }
 
 }  // namespace calendar

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "calendar/lunar_calendar.h"
 #include "values/gbk.h"
@@ -86,6 +87,64 @@ Text KindWithFestivals(const WorkDay& day) {
   static const Text close = "）"_gbk;
   if (day.festivals.Empty()) return DayKindName(day.kind);
   return JoinText(DayKindName(day.kind), open, FestivalNames(day.festivals), close);
+}
+
+// "星期一" … "星期日" for 1 = Monday … 7 = Sunday.
+Text WeekdayName(int32_t mondayFirst) {
+  static const Text names[7] = {"星期一"_gbk, "星期二"_gbk, "星期三"_gbk, "星期四"_gbk,
+                                "星期五"_gbk, "星期六"_gbk, "星期日"_gbk};
+  return names[mondayFirst - 1];
+}
+
+// 1 = Monday … 7 = Sunday.
+int32_t MondayFirstWeekday(values::DateTime date) {
+  const int32_t sundayFirst = values::DayOfWeek(date);  // 1 = Sunday ... 7 = Saturday
+  return sundayFirst == 1 ? 7 : sundayFirst - 1;
+}
+
+// "2026年2月17日 星期二".
+Text DateAndWeekday(values::DateTime date) {
+  static const Text space = " ";
+  return JoinText(values::DateText(date), space, WeekdayName(MondayFirstWeekday(date)));
+}
+
+std::vector<HourPart> HourPartsOf(const WorkMonthDay& d) {
+  static const Text space = " ";
+  static const Text arrow = "→"_gbk;
+  std::vector<HourPart> parts;
+  const HourCategory fitting = OvertimeCategoryFor(d.work.kind);
+  for (int i = 0; i < kHourCategoryCount; ++i) {
+    const auto c = static_cast<HourCategory>(i);
+    if (d.hours.Of(c) == 0) continue;
+    HourPart part{c, JoinText(HourCategoryName(c), space, NumberToText(d.hours.Of(c))),
+                  FitsDay(c, d.work.kind)};
+    if (!part.fits) part.text += JoinText(arrow, HourCategoryName(fitting));
+    parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+Text DescriptionOf(const WorkMonthDay& d) {
+  static const Text comma = "，"_gbk;
+  static const Text space = " ";
+  static const Text lunar = "农历"_gbk;
+  static const Text recorded = "已记录："_gbk;
+  static const Text hoursUnit = "小时"_gbk;
+  static const Text shouldBe = "（应记为"_gbk;
+  static const Text close = "）"_gbk;
+  Text text = DateAndWeekday(d.date);
+  if (!d.lunarText.empty()) text += JoinText(comma, lunar, d.lunarText);
+  text += JoinText(comma, KindWithFestivals(d.work));
+  const HourCategory fitting = OvertimeCategoryFor(d.work.kind);
+  bool first = true;
+  for (const HourPart& part : d.hourParts) {
+    text += first ? JoinText(comma, recorded) : comma;
+    first = false;
+    text += JoinText(HourCategoryName(part.category), space,
+                     NumberToText(d.hours.Of(part.category)), hoursUnit);
+    if (!part.fits) text += JoinText(shouldBe, HourCategoryName(fitting), close);
+  }
+  return text;
 }
 
 Text WarningLine(int32_t month, const CategoryWarning& w) {
@@ -191,11 +250,6 @@ bool InCalendar(int32_t year, int32_t month) {
 
 }  // namespace
 
-values::Text HourCategoryName(HourCategory category) {
-  static const Text names[kHourCategoryCount] = {"G1", "G2", "G3", "事假旷工"_gbk, "病假"_gbk};
-  return names[static_cast<int>(category)];
-}
-
 OvertimeClass OvertimeClassOf(DayKind kind) {
   switch (kind) {
     case DayKind::Holiday:
@@ -220,6 +274,10 @@ PayFactor PayFactorOf(OvertimeClass overtimeClass) {
       break;
   }
   return {3, 2};
+}
+
+bool FitsDay(HourCategory category, DayKind kind) {
+  return !IsOvertime(category) || category == OvertimeCategoryFor(kind);
 }
 
 HourCategory OvertimeCategoryFor(DayKind kind) {
@@ -301,8 +359,8 @@ std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
     const values::DateTime date = values::MakeDate(year, month, d);
     WorkMonthDay cell;
     cell.day = d;
-    const int32_t sundayFirst = values::DayOfWeek(date);  // 1 = Sunday ... 7 = Saturday
-    cell.weekday = sundayFirst == 1 ? 7 : sundayFirst - 1;
+    cell.date = date;
+    cell.weekday = MondayFirstWeekday(date);
     cell.work = WorkDayOf(year, month, d).value();
     cell.lunarText = LunarDayText(date);
     cell.word = KindWord(cell.work);
@@ -319,12 +377,10 @@ std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
     WorkMonthDay& cell = m.days[static_cast<size_t>(day - 1)];
     cell.hours.Of(entry.category) += entry.hours;
     m.hours.Of(entry.category) += entry.hours;
-    const bool overtime = entry.category == HourCategory::G1 ||
-                          entry.category == HourCategory::G2 || entry.category == HourCategory::G3;
-    if (!overtime) continue;
+    if (!IsOvertime(entry.category)) continue;
     m.overtimeHours.Of(OvertimeClassOf(cell.work.kind)) += entry.hours;
-    const HourCategory fitting = OvertimeCategoryFor(cell.work.kind);
-    if (entry.category != fitting) {
+    if (!FitsDay(entry.category, cell.work.kind)) {
+      const HourCategory fitting = OvertimeCategoryFor(cell.work.kind);
       CategoryWarning warning;
       warning.day = cell.day;
       warning.recorded = entry.category;
@@ -351,12 +407,65 @@ std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
     }
     m.pay = pay;
   }
+  for (WorkMonthDay& cell : m.days) {
+    cell.hourParts = HourPartsOf(cell);
+    cell.description = DescriptionOf(cell);
+  }
   m.summaryText = Summary(m);
   for (const CategoryWarning& w : m.warnings) {
     if (!m.warningText.empty()) m.warningText += '\n';
     m.warningText += w.line;
   }
   return m;
+}
+
+values::Text NeighbourDayDescription(values::DateTime date, bool previousMonth) {
+  static const Text before = "（上月）"_gbk;
+  static const Text after = "（下月）"_gbk;
+  return JoinText(DateAndWeekday(date), previousMonth ? before : after);
+}
+
+CalendarMonth CalendarMonth::Clamped(int32_t year, int32_t month) {
+  if (year < kFirstWorkCalendarYear) return {kFirstWorkCalendarYear, 1};
+  if (year > kLastWorkCalendarYear) return {kLastWorkCalendarYear, 12};
+  return {year, std::clamp(month, 1, 12)};
+}
+
+CalendarMonth CalendarMonth::Previous() const {
+  return month == 1 ? Clamped(year - 1, 12) : Clamped(year, month - 1);
+}
+
+CalendarMonth CalendarMonth::Next() const {
+  return month == 12 ? Clamped(year + 1, 1) : Clamped(year, month + 1);
+}
+
+bool CalendarMonth::IsFirst() const {
+  return year == kFirstWorkCalendarYear && month == 1;
+}
+
+bool CalendarMonth::IsLast() const {
+  return year == kLastWorkCalendarYear && month == 12;
+}
+
+WorkMonths::WorkMonths(std::vector<RecordedHours> recorded, std::optional<double> hourlyRate,
+                       ReadYear readYear)
+    : recorded_(std::move(recorded)), hourlyRate_(hourlyRate), readYear_(std::move(readYear)) {}
+
+WorkMonth WorkMonths::Month(CalendarMonth month) {
+  month = CalendarMonth::Clamped(month.year, month.month);
+  if (readYear_ && yearsRead_.insert(month.year).second) {
+    const std::vector<RecordedHours> more = readYear_(month.year);
+    recorded_.insert(recorded_.end(), more.begin(), more.end());
+  }
+  // The month's entries only: the summary looks at no other.
+  const values::DateTime first = values::MakeDate(month.year, month.month, 1);
+  const values::DateTime end = first + values::DaysInMonth(month.year, month.month);
+  std::vector<RecordedHours> inMonth;
+  for (const RecordedHours& r : recorded_) {
+    if (r.date >= first && r.date < end) inMonth.push_back(r);
+  }
+  // Within the span, a month always has its summary.
+  return SummarizeWorkMonth(month.year, month.month, inMonth, hourlyRate_).value();
 }
 
 values::Text WorkCalendarTooltip(values::DateTime date) {

@@ -19,8 +19,6 @@ using namespace values::literals;
 
 namespace {
 
-constexpr int64_t kSecondsPerDay = 86400;
-
 // "2026-03-07"; with `withTime` also " 09:15".
 std::string IsoText(const values::CivilDate& date, int32_t secondOfDay, bool withTime) {
   char text[40];
@@ -40,9 +38,8 @@ struct Moment {
 
 Moment MomentOf(values::DateTime d) {
   const int64_t seconds = values::SecondsOf(d);
-  const int64_t day = seconds >= 0 ? seconds / kSecondsPerDay
-                                   : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
-  return {values::CivilOfDayNumber(day), static_cast<int32_t>(seconds - day * kSecondsPerDay)};
+  return {values::CivilOfDayNumber(values::DayNumberOfMoment(seconds)),
+          values::SecondOfDayOfMoment(seconds)};
 }
 
 // The texts that repeat on every line, converted once.
@@ -106,6 +103,21 @@ Text ExportFileName(values::DateTime day, ExportFormat format) {
   const Moment m = MomentOf(day);
   return values::JoinText("加班记录-"_gbk, IsoText(m.date, 0, false),
                           format == ExportFormat::Workbook ? ".xlsx" : ".csv");
+}
+
+ExportTarget ExportTargetOf(std::string path, ExportFormat typeShown) {
+  // After the last dot; a dot in a folder's name leaves a "/" in it.
+  const size_t dot = path.rfind('.');
+  std::string extension;
+  if (dot != std::string::npos) {
+    for (char c : std::string_view(path).substr(dot + 1)) {
+      extension += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+  }
+  if (extension == "csv") return {std::move(path), ExportFormat::Csv};
+  if (extension == "xlsx") return {std::move(path), ExportFormat::Workbook};
+  path += typeShown == ExportFormat::Csv ? ".csv" : ".xlsx";
+  return {std::move(path), typeShown};
 }
 
 Text PlainFileNotice() {
@@ -245,10 +257,10 @@ void WriteEntries(lxw_worksheet* sheet, const Formats& f, const History& history
     worksheet_write_number(sheet, r, 3, row.entry.hours, nullptr);
     if (row.entry.recordedAt) {
       const int64_t seconds = values::SecondsOf(*row.entry.recordedAt);
-      const int64_t day = seconds >= 0 ? seconds / kSecondsPerDay
-                                       : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
+      const int64_t day = values::DayNumberOfMoment(seconds);
       if (day >= kFirstSheetDay) {
-        const double time = static_cast<double>(seconds - day * kSecondsPerDay) / kSecondsPerDay;
+        const double time = static_cast<double>(values::SecondOfDayOfMoment(seconds)) /
+                            static_cast<double>(values::kSecondsPerDay);
         worksheet_write_number(sheet, r, 4, SheetDay(day) + time, f.dateTime);
       } else {
         const Moment m = MomentOf(*row.entry.recordedAt);

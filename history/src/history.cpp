@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "values/categories.h"
 #include "values/civil.h"
 #include "values/gbk.h"
 #include "values/numbers.h"
@@ -18,17 +19,19 @@ using namespace values::literals;
 
 namespace {
 
-constexpr int64_t kSecondsPerDay = 86400;
+// The record file's categories are the hours' categories, in their order.
+static_assert(static_cast<int>(records::EntryCategory::SickLeave) ==
+                  static_cast<int>(values::HourCategory::SickLeave) &&
+              records::kCategoryCount == values::kHourCategoryCount);
 
 struct Words {
   Text unknownYear = "年份未知"_gbk;
   Text year = "年"_gbk;
   Text month = "月"_gbk;
+  Text day = "日"_gbk;
   Text all = "全部"_gbk;
   std::array<Text, 7> weekdays = {"星期日"_gbk, "星期一"_gbk, "星期二"_gbk, "星期三"_gbk,
                                   "星期四"_gbk, "星期五"_gbk, "星期六"_gbk};
-  std::array<Text, records::kCategoryCount> categories = {"G1", "G2", "G3", "事假旷工"_gbk,
-                                                          "病假"_gbk};
   std::array<Text, kColumnCount> columns = {"日期"_gbk, "星期"_gbk, "类别"_gbk, "小时"_gbk,
                                             "记录时间"_gbk};
   Text totalOpen = "合计 "_gbk;
@@ -50,19 +53,10 @@ const Words& W() {
   return words;
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) {
-  return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
-// The day of a DateTime, as DayOfWeek and DateText read it.
-int64_t DayNumberOfDate(values::DateTime d) {
-  return FloorDiv(values::SecondsOf(d), kSecondsPerDay);
-}
-
 Row MakeRow(records::Entry&& entry, std::optional<int32_t> archiveYear) {
   Row row;
   if (entry.date) {
-    row.dayNumber = DayNumberOfDate(*entry.date);
+    row.dayNumber = values::DayNumberOfDateTime(*entry.date);
     const values::CivilDate civil = values::CivilOfDayNumber(row.dayNumber);
     row.year = civil.year;
     row.month = civil.month;
@@ -93,7 +87,7 @@ Text ColumnTitle(Column column) {
 }
 
 Text CategoryText(records::EntryCategory category) {
-  return W().categories[static_cast<size_t>(category)];
+  return values::HourCategoryName(values::HourCategory{static_cast<uint8_t>(category)});
 }
 
 Text CellText(const Row& row, Column column) {
@@ -129,6 +123,29 @@ int64_t SortKey(const Row& row, Column column) {
                                   : std::numeric_limits<int64_t>::min();
   }
   return 0;
+}
+
+std::vector<Text> WidestCellTexts(Column column) {
+  const Words& w = W();
+  switch (column) {
+    case Column::Date:
+      return {values::JoinText(w.unknownYear, " 12", w.month, "31", w.day),
+              values::DateText(values::MakeDate(2026, 12, 31))};
+    case Column::Weekday:
+      return {w.weekdays[3]};
+    case Column::Category: {
+      std::vector<Text> names;
+      for (int c = 0; c < values::kHourCategoryCount; ++c) {
+        names.push_back(values::HourCategoryName(static_cast<values::HourCategory>(c)));
+      }
+      return names;
+    }
+    case Column::Hours:
+      return {"10"};
+    case Column::RecordedAt:
+      return {values::DateTimeText(values::MakeDateTime(2026, 12, 31, 23, 59, 0))};
+  }
+  return {};
 }
 
 bool Filter::Matches(const Row& row) const {
@@ -189,7 +206,7 @@ void AppendCategories(Text& out, const HourSums& sums) {
     if (h == 0) continue;
     if (!first) out += W().comma;
     first = false;
-    out += W().categories[static_cast<size_t>(c)];
+    out += CategoryText(static_cast<records::EntryCategory>(c));
     out += ' ';
     out += HoursText(h);
   }
@@ -204,7 +221,7 @@ void AppendGroup(Text& out, const Text& title, int64_t total, const HourSums& su
   out += W().open;
   for (records::EntryCategory c : categories) {
     if (c != *categories.begin()) out += W().comma;
-    out += W().categories[static_cast<size_t>(c)];
+    out += CategoryText(c);
     out += ' ';
     out += std::to_string(sums.hours[static_cast<size_t>(c)]);
   }
@@ -285,6 +302,12 @@ std::vector<int32_t> History::Shown(const Filter& filter) const {
   for (size_t i = 0; i < rows_.size(); ++i) {
     if (all || filter.Matches(rows_[i])) shown.push_back(static_cast<int32_t>(i));
   }
+  return shown;
+}
+
+std::vector<int32_t> History::Shown(const Filter& filter, std::optional<RowOrder> order) const {
+  std::vector<int32_t> shown = Shown(filter);
+  if (order) Sort(shown, order->column, order->descending);
   return shown;
 }
 

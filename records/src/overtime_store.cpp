@@ -169,7 +169,7 @@ struct OvertimeStore::State {
         // itself is what the user asked for, and the old file has been kept
         // by every earlier change.
         std::optional<OutdatedBackups> outdated =
-            KeepBackupLeavingOutdated(f.lock.fd(), f.name, old, values::CurrentDate());
+            KeepBackupLeavingOutdated(f.lock.fd(), f.name, old, values::CurrentDateTime());
         if (outdated && !outdated->names.empty()) {
           removing = std::jthread(
               [outdated = std::move(*outdated)] { RemoveOutdated(outdated); });
@@ -353,7 +353,7 @@ StoreResult OvertimeStore::CreateStore(std::string_view name, const FieldList& f
       // The file that a creation replaces is kept whatever it holds; a backup
       // that cannot be made does not stop the creation.
       if (Exists(old)) {
-        static_cast<void>(KeepBackup(dir_fd, target->name.entry, old, values::CurrentDate()));
+        static_cast<void>(KeepBackup(dir_fd, target->name.entry, old, values::CurrentDateTime()));
       }
     };
   }
@@ -679,7 +679,7 @@ StoreResult OvertimeStore::RestoreFrom(std::string_view name, std::string_view s
   std::optional<mode_t> mode;
   if (struct stat st; ::fstatat(file->dir_fd, file->entry.c_str(), &st, 0) == 0) {
     if (S_ISREG(st.st_mode)) mode = (st.st_mode & 07777) | S_IRUSR;
-    const values::DateTime now = values::CurrentDate();
+    const values::DateTime now = values::CurrentDateTime();
     // A restore is never a loss: the file it replaces is kept first, as a
     // backup or set aside, or the restore does not happen.
     const bool kept = replaced == Replaced::SetAside

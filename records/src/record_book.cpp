@@ -288,7 +288,7 @@ RecordResult RecordBook::Record(values::DateTime day, std::string_view hoursText
     values.back() = IntegerValue(hours);
     const RecordStamp stamp{
         static_cast<int32_t>(FloorDiv(values::SecondsOf(day), kSecondsPerDay)),
-        values::SecondsOf(values::CurrentDate())};
+        values::SecondsOf(values::CurrentDateTime())};
     const StoreResult appended = store_->AppendRecord(values, stamp);
     store_->CloseStore();
     // With no file open the append is refused, and the report below stops
@@ -447,7 +447,7 @@ StoreResult RecordBook::RestoreFromFile(const Text& path, BookFile into) {
 
 RecordBook::CopyResult RecordBook::CopyTo(const Text& directory) {
   const std::vector<BookFile> files = Files();
-  const Text stamp = values::MomentStamp(values::CurrentDate());
+  const Text stamp = values::MomentStamp(values::CurrentDateTime());
   const auto copyName = [&](BookFile file, int n) {
     Text name = values::JoinText(directory, "/", "加班-"_gbk);
     if (file.archiveYear)

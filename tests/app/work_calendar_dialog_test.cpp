@@ -405,7 +405,7 @@ TEST(RecordedHoursOfTest, EntriesWithADateInTheirCategories) {
   undated.date.reset();
   entries.insert(entries.begin() + 2, undated);
 
-  const std::vector<calendar::RecordedHours> recorded = app::RecordedHoursOf(entries);
+  const std::vector<calendar::RecordedHours> recorded = calendar::RecordedHoursOf(entries);
   ASSERT_EQ(recorded.size(), 5u);
   const calendar::HourCategory expected[] = {
       calendar::HourCategory::G1, calendar::HourCategory::G2, calendar::HourCategory::G3,

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "values/dates.h"
@@ -246,6 +248,149 @@ TEST(WorkMonthTest, LunarDayTexts) {
   for (const Case& c : cases) {
     EXPECT_EQ(U(LunarDayText(values::MakeDate(c.y, c.m, c.d))), c.text)
         << c.y << "-" << c.m << "-" << c.d;
+  }
+}
+
+// Each day spelt out as its cell's tooltip gives it, and the hours of its
+// cell's fourth line: a category that does not fit the day names the one that
+// does; leave fits any day.
+TEST(WorkMonthTest, DaysSpeltOutWithTheirHours) {
+  std::vector<RecordedHours> entries = kFebruary2026;
+  entries.push_back({values::MakeDate(2026, 2, 17), HourCategory::SickLeave, 4});
+  const std::optional<WorkMonth> m = SummarizeWorkMonth(2026, 2, entries, std::nullopt);
+  ASSERT_TRUE(m.has_value());
+  struct Case {
+    int32_t day;
+    const char* description;
+    std::vector<std::pair<std::string, bool>> parts;
+  } cases[] = {
+      {17,
+       "2026年2月17日 星期二，农历正月，法定节假日（春节），已记录：G1 3小时（应记为G3），病假 "
+       "4小时",
+       {{"G1 3→G3", false}, {"病假 4", true}}},
+      {20,
+       "2026年2月20日 星期五，农历初四，调休休息日（春节），已记录：G2 4小时",
+       {{"G2 4", true}}},
+      {21,
+       "2026年2月21日 星期六，农历初五，休息日，已记录：G3 5小时（应记为G2）",
+       {{"G3 5→G2", false}}},
+      {28,
+       "2026年2月28日 星期六，农历十二，调休上班日（春节），已记录：G2 2小时（应记为G1）",
+       {{"G2 2→G1", false}}},
+      {25,
+       "2026年2月25日 星期三，农历初九，工作日，已记录：事假旷工 8小时",
+       {{"事假旷工 8", true}}},
+      {24, "2026年2月24日 星期二，农历初八，工作日，已记录：G1 1小时", {{"G1 1", true}}},
+      {26, "2026年2月26日 星期四，农历初十，工作日", {}},
+      {4, "2026年2月4日 星期三，农历立春，工作日", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.day);
+    const WorkMonthDay& day = m->days[static_cast<size_t>(c.day - 1)];
+    EXPECT_EQ(day.date, values::MakeDate(2026, 2, c.day));
+    EXPECT_EQ(U(day.description), c.description);
+    std::vector<std::pair<std::string, bool>> parts;
+    for (const HourPart& part : day.hourParts) parts.emplace_back(U(part.text), part.fits);
+    EXPECT_EQ(parts, c.parts);
+  }
+  // Beyond the lunar tables a day has no lunar text to spell out.
+  const std::optional<WorkMonth> early = SummarizeWorkMonth(2000, 1, {}, std::nullopt);
+  ASSERT_TRUE(early.has_value());
+  EXPECT_EQ(U(early->days[0].description), "2000年1月1日 星期六，农历廿五，法定节假日（元旦）");
+  EXPECT_EQ(U(NeighbourDayDescription(values::MakeDate(2026, 1, 26), true)),
+            "2026年1月26日 星期一（上月）");
+  EXPECT_EQ(U(NeighbourDayDescription(values::MakeDate(2026, 3, 1), false)),
+            "2026年3月1日 星期日（下月）");
+}
+
+// Leave fits every day; each overtime category fits the days of its class.
+TEST(WorkMonthTest, WhichCategoryFitsWhichDay) {
+  const DayKind kinds[] = {DayKind::Workday, DayKind::MakeUp, DayKind::RestDay, DayKind::Bridge,
+                           DayKind::Holiday};
+  const HourCategory fitting[] = {HourCategory::G1, HourCategory::G1, HourCategory::G2,
+                                  HourCategory::G2, HourCategory::G3};
+  for (size_t k = 0; k < std::size(kinds); ++k) {
+    for (int c = 0; c < kHourCategoryCount; ++c) {
+      const auto category = static_cast<HourCategory>(c);
+      EXPECT_EQ(FitsDay(category, kinds[k]), !IsOvertime(category) || category == fitting[k])
+          << "kind " << static_cast<int>(kinds[k]) << ", category " << c;
+    }
+    EXPECT_EQ(OvertimeCategoryFor(kinds[k]), fitting[k]);
+  }
+}
+
+// The months a view can show: one asked for beyond the span opens on its
+// nearer end; moving stops at the ends and crosses years.
+TEST(CalendarMonthTest, ClampedAndMovedWithinTheSpan) {
+  const struct {
+    int32_t year, month;
+    CalendarMonth shown;
+  } clamped[] = {
+      {2026, 2, {2026, 2}}, {1999, 7, {2000, 1}},   {2049, 3, {2048, 12}}, {2100, 1, {2048, 12}},
+      {2026, 0, {2026, 1}}, {2026, 13, {2026, 12}}, {-5, 40, {2000, 1}},
+  };
+  for (const auto& c : clamped) {
+    EXPECT_EQ(CalendarMonth::Clamped(c.year, c.month), c.shown) << c.year << "-" << c.month;
+  }
+  EXPECT_EQ((CalendarMonth{2026, 1}.Previous()), (CalendarMonth{2025, 12}));
+  EXPECT_EQ((CalendarMonth{2026, 12}.Next()), (CalendarMonth{2027, 1}));
+  EXPECT_EQ((CalendarMonth{2026, 5}.Next()), (CalendarMonth{2026, 6}));
+  const CalendarMonth first{2000, 1};
+  const CalendarMonth last{2048, 12};
+  EXPECT_TRUE(first.IsFirst());
+  EXPECT_FALSE(first.IsLast());
+  EXPECT_EQ(first.Previous(), first);
+  EXPECT_TRUE(last.IsLast());
+  EXPECT_EQ(last.Next(), last);
+  EXPECT_FALSE((CalendarMonth{2000, 2}.IsFirst()));
+}
+
+// A year's entries kept apart are read the first time one of its months is
+// shown, and once only; they count in their months like any other.
+TEST(WorkMonthsTest, AYearKeptApartIsReadWhenItsMonthsAreShown) {
+  std::vector<int32_t> asked;
+  WorkMonths months(kFebruary2026, 20.0, [&asked](int32_t year) {
+    asked.push_back(year);
+    std::vector<RecordedHours> kept;
+    if (year == 2025) kept.push_back({values::MakeDate(2025, 12, 31), HourCategory::G2, 5});
+    return kept;
+  });
+  EXPECT_EQ(months.Month({2026, 2}).hours.Overtime(), 25);
+  EXPECT_EQ(asked, std::vector<int32_t>{2026});
+  const WorkMonth december = months.Month({2025, 12});
+  EXPECT_EQ(asked, (std::vector<int32_t>{2026, 2025}));
+  EXPECT_EQ(december.hours.g2, 5);
+  EXPECT_EQ(U(december.warningText), "12月31日是工作日，记录的G2 5小时应记为G1");
+  EXPECT_EQ(months.Month({2025, 11}).hours.Overtime(), 0);
+  EXPECT_EQ(months.Month({2025, 12}).hours.g2, 5);  // not counted twice
+  EXPECT_EQ(months.Month({2026, 3}).hours.g1, 10);
+  EXPECT_EQ(asked, (std::vector<int32_t>{2026, 2025}));
+  // A month beyond the span is its nearer end.
+  EXPECT_EQ(U(months.Month({2100, 1}).title), "2048年12月");
+}
+
+// Entries of any source with an optional date, a category and hours: those
+// without a date are left out, the others keep their category and hours.
+TEST(WorkMonthsTest, RecordedHoursOfEntriesWithADate) {
+  enum class Category { G1, G2, G3, PersonalLeave, SickLeave };
+  struct Entry {
+    std::optional<values::DateTime> date;
+    Category category;
+    int32_t hours;
+  };
+  std::vector<Entry> entries;
+  for (int i = 0; i < kHourCategoryCount; ++i) {
+    entries.push_back({values::MakeDate(2026, 2, 10 + i), static_cast<Category>(i), i + 1});
+  }
+  entries.insert(entries.begin() + 2, Entry{std::nullopt, Category::G3, 9});
+  const std::vector<RecordedHours> recorded = RecordedHoursOf(entries);
+  ASSERT_EQ(recorded.size(), 5u);
+  const HourCategory expected[] = {HourCategory::G1, HourCategory::G2, HourCategory::G3,
+                                   HourCategory::PersonalLeave, HourCategory::SickLeave};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(recorded[i].category, expected[i]) << i;
+    EXPECT_EQ(recorded[i].date, values::MakeDate(2026, 2, 10 + i)) << i;
+    EXPECT_EQ(recorded[i].hours, i + 1) << i;
   }
 }
 

@@ -259,6 +259,33 @@ TEST(ExportNamesTest, ProposedFileNames) {
   EXPECT_EQ(Utf8(PlainFileNotice()), "导出的文件不加密，任何人都可以打开。");
 }
 
+// A chosen file's format comes from its extension in any letter case; a
+// name without .xlsx or .csv gets the extension of the type the chooser
+// showed. A dot in a folder's name is no extension.
+TEST(ExportNamesTest, TheFormatOfAChosenFile) {
+  struct Case {
+    const char* chosen;
+    ExportFormat shown;
+    const char* path;
+    ExportFormat format;
+  };
+  const Case cases[] = {
+      {"/home/u/加班.xlsx", ExportFormat::Csv, "/home/u/加班.xlsx", ExportFormat::Workbook},
+      {"/home/u/加班.CSV", ExportFormat::Workbook, "/home/u/加班.CSV", ExportFormat::Csv},
+      {"/home/u/加班.Xlsx", ExportFormat::Csv, "/home/u/加班.Xlsx", ExportFormat::Workbook},
+      {"/home/u/加班", ExportFormat::Workbook, "/home/u/加班.xlsx", ExportFormat::Workbook},
+      {"/home/u/加班", ExportFormat::Csv, "/home/u/加班.csv", ExportFormat::Csv},
+      {"/home/u/加班.txt", ExportFormat::Csv, "/home/u/加班.txt.csv", ExportFormat::Csv},
+      {"/home/u.csv/加班", ExportFormat::Workbook, "/home/u.csv/加班.xlsx", ExportFormat::Workbook},
+      {"加班.csv", ExportFormat::Workbook, "加班.csv", ExportFormat::Csv},
+  };
+  for (const Case& c : cases) {
+    const ExportTarget target = ExportTargetOf(c.chosen, c.shown);
+    EXPECT_EQ(target.path, c.path) << c.chosen;
+    EXPECT_EQ(target.format, c.format) << c.chosen;
+  }
+}
+
 // Runs `write` in a child whose files may not grow beyond `limit` bytes; the
 // child's exit status is the failure it met.
 ExportFailure FailureUnderSizeLimit(rlim_t limit, const std::function<ExportResult()>& write) {

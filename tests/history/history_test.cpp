@@ -2,8 +2,10 @@
 // the order by each column and the totals of what is shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,6 +178,57 @@ TEST(HistorySortTest, LongRunsOfEqualKeysKeepFileOrder) {
     EXPECT_EQ(shown, c.order) << "column " << static_cast<int>(c.column) << ", descending "
                               << c.descending;
   }
+}
+
+// The rows that a view shows and an export writes: those of the filter, in
+// file order without an order, else sorted with ties in file order.
+TEST(HistorySortTest, ShownRowsOfAFilterInAnOrder) {
+  const History h = FixtureHistory();
+  const Filter of2026{YearFilter{YearFilter::Kind::Known, 2026}, 0};
+  const Filter ofMarch{YearFilter{}, 3};
+  struct Case {
+    Filter filter;
+    std::optional<RowOrder> order;
+    std::vector<int32_t> shown;
+  };
+  const Case cases[] = {
+      {Filter{}, std::nullopt, {0, 1, 2, 3, 4, 5, 6}},
+      {of2026, std::nullopt, {4, 5, 6}},
+      {of2026, RowOrder{Column::Hours, true}, {4, 6, 5}},
+      {of2026, RowOrder{Column::Category, false}, {5, 4, 6}},
+      // 3月 of any year and of the unknown year, the unknown one first by date.
+      {ofMarch, RowOrder{Column::Date, false}, {2, 4, 5}},
+      {ofMarch, RowOrder{Column::Date, true}, {5, 4, 2}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(h.Shown(c.filter, c.order), c.shown)
+        << "order " << (c.order ? static_cast<int>(c.order->column) : -1);
+  }
+}
+
+// The widest texts of a column are texts that its cells show: a change of a
+// cell's format changes them too.
+TEST(HistoryRowsTest, TheWidestTextsAreCellsOfTheTable) {
+  std::vector<EntryFile> files(1);
+  files[0].entries = {Undated(12, 31, EntryCategory::G1, 10),
+                      Dated(2026, 12, 31, EntryCategory::G1, 10, At(2026, 12, 31, 23, 59))};
+  for (int c = 0; c < records::kCategoryCount; ++c) {
+    files[0].entries.push_back(
+        Dated(2026, 12, 30, static_cast<EntryCategory>(c), 1, std::nullopt));  // a Wednesday
+  }
+  const History h(std::move(files));
+  for (int c = 0; c < kColumnCount; ++c) {
+    const auto column = static_cast<Column>(c);
+    std::vector<std::string> cells;
+    for (const Row& row : h.Rows()) cells.push_back(Utf8(CellText(row, column)));
+    const std::vector<Text> widest = WidestCellTexts(column);
+    EXPECT_FALSE(widest.empty()) << c;
+    for (const Text& text : widest) {
+      EXPECT_NE(std::find(cells.begin(), cells.end(), Utf8(text)), cells.end())
+          << "column " << c << ": " << Utf8(text);
+    }
+  }
+  EXPECT_EQ(WidestCellTexts(Column::Category).size(), static_cast<size_t>(records::kCategoryCount));
 }
 
 TEST(HistorySortTest, KeysOrderWhatTextsCannot) {

@@ -7,12 +7,13 @@
 #include <string>
 
 #include "test_util.h"
+#include "values/civil.h"
 #include "values/dates.h"
 #include "values/numbers.h"
 
 namespace {
 
-using values::CurrentDate;
+using values::CurrentDateTime;
 using values::DateText;
 using values::DateTime;
 using values::DateTimeOfSeconds;
@@ -301,35 +302,48 @@ TEST(DaysInMonth, Table) {
 // ------------------------------------------------- seconds and date texts
 
 // A moment as whole seconds and back, also before 1899-12-30, where the
-// time of day counts away from zero; and the texts made of it.
-TEST(Moments, SecondsAndTexts) {
+// time of day counts away from zero; its day number and second of the day,
+// by the seconds and by the DateTime alike; and the texts made of it.
+TEST(Moments, SecondsDaysAndTexts) {
   struct Case {
     DateTime moment;
     int64_t seconds;
+    int64_t dayNumber;
+    int32_t secondOfDay;
     const char* date;
     const char* dateTime;
     const char* stamp;
   };
   const Case cases[] = {
-      {MakeDateTime(2026, 3, 7, 15, 4, 5), 46088LL * 86400 + 15 * 3600 + 4 * 60 + 5, "2026年3月7日",
-       "2026年3月7日 15:04", "20260307-150405"},
-      {MakeDate(1899, 12, 30), 0, "1899年12月30日", "1899年12月30日 00:00", "18991230-000000"},
-      {MakeDateTime(1899, 12, 29, 6, 0, 0), -86400 + 6 * 3600, "1899年12月29日",
+      {MakeDateTime(2026, 3, 7, 15, 4, 5), 46088LL * 86400 + 15 * 3600 + 4 * 60 + 5, 46088,
+       15 * 3600 + 4 * 60 + 5, "2026年3月7日", "2026年3月7日 15:04", "20260307-150405"},
+      {MakeDate(1899, 12, 30), 0, 0, 0, "1899年12月30日", "1899年12月30日 00:00",
+       "18991230-000000"},
+      {MakeDateTime(1899, 12, 29, 6, 0, 0), -86400 + 6 * 3600, -1, 6 * 3600, "1899年12月29日",
        "1899年12月29日 06:00", "18991229-060000"},
-      {MakeDateTime(2026, 12, 31, 23, 59, 59), 46387LL * 86400 + 86399, "2026年12月31日",
-       "2026年12月31日 23:59", "20261231-235959"},
+      // The last second before day 0 lies on day -1, not on day 0.
+      {MakeDateTime(1899, 12, 29, 23, 59, 59), -1, -1, 86399, "1899年12月29日",
+       "1899年12月29日 23:59", "18991229-235959"},
+      {MakeDate(1899, 12, 29), -86400, -1, 0, "1899年12月29日", "1899年12月29日 00:00",
+       "18991229-000000"},
+      {MakeDateTime(2026, 12, 31, 23, 59, 59), 46387LL * 86400 + 86399, 46387, 86399,
+       "2026年12月31日", "2026年12月31日 23:59", "20261231-235959"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stamp);
     EXPECT_EQ(SecondsOf(c.moment), c.seconds);
     EXPECT_EQ(DateTimeOfSeconds(c.seconds), c.moment);
+    EXPECT_EQ(values::DayNumberOfMoment(c.seconds), c.dayNumber);
+    EXPECT_EQ(values::SecondOfDayOfMoment(c.seconds), c.secondOfDay);
+    EXPECT_EQ(values::DayNumberOfDateTime(c.moment), c.dayNumber);
+    EXPECT_EQ(values::SecondOfDay(c.moment), c.secondOfDay);
     EXPECT_EQ(U(DateText(c.moment)), c.date);
     EXPECT_EQ(U(DateTimeText(c.moment)), c.dateTime);
     EXPECT_EQ(MomentStamp(c.moment), c.stamp);
   }
 }
 
-// ------------------------------------------------------------- CurrentDate
+// ------------------------------------------------------------- CurrentDateTime
 
 class ClockTest : public ::testing::Test {
  protected:
@@ -339,22 +353,22 @@ class ClockTest : public ::testing::Test {
 TEST_F(ClockTest, ReplacedClockIsUsed) {
   const DateTime fixed = At(41395, 8, 30, 0);
   SetClock([fixed] { return fixed; });
-  EXPECT_EQ(CurrentDate(), fixed);
-  EXPECT_EQ(MonthOf(CurrentDate()), 5);
+  EXPECT_EQ(CurrentDateTime(), fixed);
+  EXPECT_EQ(MonthOf(CurrentDateTime()), 5);
   SetClock([] { return MakeDate(2024, 2, 10); });
-  EXPECT_EQ(CurrentDate(), MakeDate(2024, 2, 10));
+  EXPECT_EQ(CurrentDateTime(), MakeDate(2024, 2, 10));
 }
 
 TEST_F(ClockTest, EmptyFunctionRestoresTheSystemClock) {
   SetClock([] { return 0.0; });
-  EXPECT_EQ(CurrentDate(), 0.0);
+  EXPECT_EQ(CurrentDateTime(), 0.0);
   SetClock({});
-  EXPECT_GT(CurrentDate(), MakeDate(2020, 1, 1));
+  EXPECT_GT(CurrentDateTime(), MakeDate(2020, 1, 1));
 }
 
 TEST_F(ClockTest, SystemClockGivesLocalTimeInWholeSeconds) {
   const std::time_t before = std::time(nullptr);
-  const DateTime now = CurrentDate();
+  const DateTime now = CurrentDateTime();
   const std::time_t after = std::time(nullptr);
   // Whole seconds.
   const double seconds = (now - std::floor(now)) * 86400.0;

@@ -25,8 +25,6 @@ const Text kGbkHour = "时"_gbk;
 const Text kGbkMinute = "分"_gbk;
 const Text kGbkSecond = "秒"_gbk;
 
-constexpr int64_t kSecondsPerDay = 86400;
-
 // The serial day number of a valid date.
 int64_t SerialDay(int32_t year, int32_t month, int32_t day) {
   return DayNumberOf(year, month, day);
@@ -169,14 +167,15 @@ int64_t SecondsOf(DateTime d) {
 }
 
 DateTime DateTimeOfSeconds(int64_t seconds) {
-  const int64_t day =
-      seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
-  return Compose(day, seconds - day * kSecondsPerDay);
+  return Compose(DayNumberOfMoment(seconds), SecondOfDayOfMoment(seconds));
 }
 
 int32_t SecondOfDay(DateTime d) {
-  const int64_t seconds = SecondsOf(d);
-  return static_cast<int32_t>(((seconds % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay);
+  return SecondOfDayOfMoment(SecondsOf(d));
+}
+
+int64_t DayNumberOfDateTime(DateTime d) {
+  return DayNumber(d);
 }
 
 std::string DateText(DateTime d) {
@@ -201,7 +200,7 @@ std::string MomentStamp(DateTime d) {
   return text;
 }
 
-DateTime CurrentDate() {
+DateTime CurrentDateTime() {
   const auto& clock = Clock();
   return clock ? clock() : SystemClock();
 }

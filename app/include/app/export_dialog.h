@@ -20,26 +20,19 @@ namespace app {
 
 class HistoryFilterBoxes;
 
-// The order of shown rows: by a column, ascending or descending.
-struct RowOrder {
-  history::Column column = history::Column::Date;
-  bool descending = false;
-};
-
 class ExportDialog : public QDialog {
  public:
   // Exports rows of `history` (which must outlive the dialog): those of
   // `filter`, in file order or in `order`.
   ExportDialog(const history::History& history, const history::Filter& filter,
-               std::optional<RowOrder> order, Dialogs& dialogs, QWidget* parent = nullptr);
+               std::optional<history::RowOrder> order, Dialogs& dialogs, QWidget* parent = nullptr);
 
  private:
-  std::vector<int32_t> Rows() const;
   void ShowCount();
   void Export();
 
   const history::History& history_;
-  std::optional<RowOrder> order_;
+  std::optional<history::RowOrder> order_;
   Dialogs& dialogs_;
   HistoryFilterBoxes* filters_ = nullptr;
   QLabel* 标签导出条数 = nullptr;

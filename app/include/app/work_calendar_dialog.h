@@ -1,7 +1,8 @@
 // 工作日历: one month of the work calendar as a grid, Monday first, with the
 // hours recorded on each day, and beneath it the month's summary and the
 // entries whose category does not fit their day. Everything it shows comes
-// from calendar::SummarizeWorkMonth; the dialog only draws it.
+// from calendar::WorkMonths (the month, its days spelt out, their hours, the
+// months before and after); the dialog only draws it.
 //
 // Controls, by object name: the dialog 对话框工作日历, the grid 表格工作日历 (7
 // columns 一 … 日, a row per week; a day's cell holds its day number, its lunar day
@@ -28,7 +29,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <set>
 #include <span>
 #include <vector>
 
@@ -42,15 +42,6 @@ class QPushButton;
 class QTableWidget;
 
 namespace app {
-
-// The first and last month the dialog can show.
-inline constexpr int32_t kFirstCalendarYear = calendar::kFirstWorkCalendarYear;
-inline constexpr int32_t kLastCalendarYear = calendar::kLastWorkCalendarYear;
-
-// The entries of the record file that know their day, as the work calendar
-// counts them; entries without a date are left out.
-[[nodiscard]] std::vector<calendar::RecordedHours> RecordedHoursOf(
-    std::span<const records::Entry> entries);
 
 class WorkCalendarDialog : public QDialog {
   Q_OBJECT
@@ -70,8 +61,8 @@ class WorkCalendarDialog : public QDialog {
                      std::optional<double> hourlyRate, EntriesOfYear entriesOfYear = {},
                      QWidget* parent = nullptr);
 
-  int32_t year() const { return year_; }
-  int32_t month() const { return month_; }
+  int32_t year() const { return shown_.year; }
+  int32_t month() const { return shown_.month; }
 
   // Shows another month; one outside the calendar's span goes to its end.
   void ShowMonth(int32_t year, int32_t month);
@@ -82,12 +73,8 @@ class WorkCalendarDialog : public QDialog {
   void BuildControls();
   void FillGrid(const calendar::WorkMonth& m);
 
-  std::vector<calendar::RecordedHours> recorded_;
-  std::optional<double> hourlyRate_;
-  EntriesOfYear entriesOfYear_;
-  std::set<int32_t> yearsAsked_;
-  int32_t year_ = 0;
-  int32_t month_ = 0;
+  calendar::WorkMonths months_;
+  calendar::CalendarMonth shown_;
   // The picker is being set to the month shown; its change signals wait.
   bool settingPicker_ = false;
 

@@ -18,24 +18,25 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
 #include "calendar/work_calendar.h"
+#include "values/categories.h"
 #include "values/dates.h"
 #include "values/money.h"
 #include "values/text.h"
 
 namespace calendar {
 
-// The categories of recorded hours, in the order of the record file's fields
-// (records::EntryCategory has the same order).
-enum class HourCategory : uint8_t { G1, G2, G3, PersonalLeave, SickLeave };
-inline constexpr int kHourCategoryCount = 5;
-
-// "G1", "G2", "G3", "事假旷工", "病假".
-values::Text HourCategoryName(HourCategory category);
+// The categories of recorded hours and their names (values/categories.h).
+using values::HourCategory;
+using values::HourCategoryName;
+using values::IsOvertime;
+using values::kHourCategoryCount;
 
 // The overtime classes of the law.
 enum class OvertimeClass : uint8_t {
@@ -54,6 +55,9 @@ struct PayFactor {
 // The overtime category that fits a day of that kind: G1 on working and
 // make-up days, G2 on rest and bridge days, G3 on statutory holidays.
 [[nodiscard]] HourCategory OvertimeCategoryFor(DayKind kind);
+// Whether hours of a category fit a day of that kind: leave fits any day,
+// overtime the day's own category (OvertimeCategoryFor) only.
+[[nodiscard]] bool FitsDay(HourCategory category, DayKind kind);
 
 // The legal limit of overtime in a month, in hours.
 inline constexpr int32_t kMonthlyOvertimeLimit = 36;
@@ -64,6 +68,22 @@ struct RecordedHours {
   HourCategory category;
   int32_t hours;
 };
+
+// The entries that know their day, as a month counts them, from entries of
+// any source that carry an optional date, a category in the order of
+// HourCategory and whole hours (records::Entry does); entries without a date
+// are left out.
+template <typename Entries>
+[[nodiscard]] std::vector<RecordedHours> RecordedHoursOf(const Entries& entries) {
+  std::vector<RecordedHours> recorded;
+  recorded.reserve(std::size(entries));
+  for (const auto& e : entries) {
+    if (!e.date) continue;
+    recorded.push_back({*e.date, static_cast<HourCategory>(static_cast<int>(e.category)),
+                        static_cast<int32_t>(e.hours)});
+  }
+  return recorded;
+}
 
 // Hours by category.
 struct CategoryHours {
@@ -120,9 +140,19 @@ struct ClassAmounts {
 using ClassHours = ClassAmounts<int32_t>;
 using ClassPay = ClassAmounts<values::Money>;
 
+// The hours of one category on a day, as the fourth line of the day's cell
+// shows them: "G3 8"; where the category does not fit the day, the fitting
+// one after an arrow: "G1 3→G3".
+struct HourPart {
+  HourCategory category = HourCategory::G1;
+  values::Text text;
+  bool fits = true;  // FitsDay
+};
+
 // One day of the month, as a cell of the grid shows it.
 struct WorkMonthDay {
   int32_t day = 0;      // 1 to 31
+  values::DateTime date = 0;
   int32_t weekday = 0;  // 1 = Monday ... 7 = Sunday: the column of a grid that starts on Monday
   WorkDay work;
   values::Text lunarText;  // LunarDayText of the day
@@ -135,6 +165,11 @@ struct WorkMonthDay {
   // working day ("24\n初八").
   values::Text cellText;
   CategoryHours hours;  // recorded on this day
+  std::vector<HourPart> hourParts;  // the categories with hours, in category order
+  // The day spelt out, as its cell's tooltip and a screen reader give it:
+  // "2026年2月17日 星期二，农历正月，法定节假日（春节），已记录：G1 3小时（应记为G3）";
+  // without a lunar text or hours, those parts are left out.
+  values::Text description;
 };
 
 // An overtime entry whose category does not fit its day.
@@ -179,6 +214,51 @@ struct WorkMonth {
 [[nodiscard]] std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
                                                           std::span<const RecordedHours> entries,
                                                           std::optional<double> hourlyRate);
+
+// A day of the weeks that a month's grid shows before the month's first day
+// or after its last, spelt out: "2026年1月26日 星期一（上月）",
+// "2026年3月1日 星期日（下月）".
+[[nodiscard]] values::Text NeighbourDayDescription(values::DateTime date, bool previousMonth);
+
+// A month of the work calendar's span, 2000-01 to 2048-12.
+struct CalendarMonth {
+  int32_t year = kFirstWorkCalendarYear;
+  int32_t month = 1;
+
+  // The month asked for; beyond the span, its nearer end. A month number
+  // outside 1 to 12 counts as the nearer of them.
+  [[nodiscard]] static CalendarMonth Clamped(int32_t year, int32_t month);
+  // The month before and after; the span's ends stay where they are.
+  [[nodiscard]] CalendarMonth Previous() const;
+  [[nodiscard]] CalendarMonth Next() const;
+  [[nodiscard]] bool IsFirst() const;
+  [[nodiscard]] bool IsLast() const;
+  bool operator==(const CalendarMonth&) const = default;
+};
+
+// The months of the work calendar as a view shows them one at a time, with
+// the entries given and those kept apart by year (the archives of earlier
+// years): a year's are read, once, the first time one of its months is
+// shown, so that an archive is read only when its year is looked at.
+class WorkMonths {
+ public:
+  // A year's entries kept apart; empty for a year without any. It must not
+  // throw.
+  using ReadYear = std::function<std::vector<RecordedHours>(int32_t year)>;
+
+  // `hourlyRate` as SummarizeWorkMonth takes it.
+  WorkMonths(std::vector<RecordedHours> recorded, std::optional<double> hourlyRate,
+             ReadYear readYear = {});
+
+  // The month with the entries that fall in it.
+  [[nodiscard]] WorkMonth Month(CalendarMonth month);
+
+ private:
+  std::vector<RecordedHours> recorded_;
+  std::optional<double> hourlyRate_;
+  ReadYear readYear_;
+  std::set<int32_t> yearsRead_;
+};
 
 // The lunar text of a day for a calendar cell: the name of the solar term that
 // begins on it ("清明"); else on the first day of a lunar month the month's

@@ -32,6 +32,15 @@ enum class ExportFormat { Workbook, Csv };
 // or "加班记录-2026-03-07.csv" (GBK).
 Text ExportFileName(values::DateTime day, ExportFormat format);
 
+// A file chosen for an export: its format by its name's extension (.xlsx or
+// .csv, in any letter case); a name without either gets the extension of the
+// type the chooser showed, and that format.
+struct ExportTarget {
+  std::string path;
+  ExportFormat format = ExportFormat::Workbook;
+};
+[[nodiscard]] ExportTarget ExportTargetOf(std::string path, ExportFormat typeShown);
+
 // The dialog's one line about the exported file (GBK):
 // "导出的文件不加密，任何人都可以打开。"
 Text PlainFileNotice();

@@ -48,7 +48,7 @@ inline constexpr int kColumnCount = 5;
 
 // "日期", "星期", "类别", "小时", "记录时间".
 Text ColumnTitle(Column column);
-// "G1", "G2", "G3", "事假旷工", "病假".
+// The category's name (values::HourCategoryName): "G1", … "事假旷工", "病假".
 Text CategoryText(records::EntryCategory category);
 
 // A cell as the table shows it:
@@ -66,6 +66,18 @@ Text CellText(const Row& row, Column column);
 // Monday to Sunday, unknown first; categories in the order of CategoryText;
 // an unknown recording time comes first. Rows of equal keys keep file order.
 int64_t SortKey(const Row& row, Column column);
+
+// The widest texts that cells of a column can have, for sizing the column:
+// for 日期 "年份未知 12月31日" and "2026年12月31日", for 类别 the longest
+// category name, and so on.
+[[nodiscard]] std::vector<Text> WidestCellTexts(Column column);
+
+// The order of shown rows: by a column, ascending or descending.
+struct RowOrder {
+  Column column = Column::Date;
+  bool descending = false;
+  bool operator==(const RowOrder&) const = default;
+};
 
 // The year filter: every year, one known year, or the entries of unknown year.
 struct YearFilter {
@@ -157,6 +169,11 @@ class History {
   // Puts shown row indexes into the order of a column; rows of equal keys
   // stay in file order, ascending or descending.
   void Sort(std::vector<int32_t>& shown, Column column, bool descending = false) const;
+
+  // The rows of the filter in file order, or in `order`: what 加班明细 shows
+  // and what an export of it writes.
+  [[nodiscard]] std::vector<int32_t> Shown(const Filter& filter,
+                                           std::optional<RowOrder> order) const;
 
   // The sums of the given rows.
   Totals TotalsOf(std::span<const int32_t> shown) const;

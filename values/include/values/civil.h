@@ -52,8 +52,24 @@ constexpr CivilDate CivilOfDayNumber(int64_t dayNumber) {
   return CivilFromDays(dayNumber - kUnixEpochDayNumber);
 }
 
+// The seconds of a day. A moment counted in whole seconds since 1899-12-30
+// 00:00 (values::SecondsOf) falls on the day of its floor division by them,
+// a moment before that day too: second -1 is 23:59:59 of day -1.
+inline constexpr int64_t kSecondsPerDay = 86400;
+
+// The day number of a moment in seconds, and its second of that day (0 to
+// 86399).
+constexpr int64_t DayNumberOfMoment(int64_t seconds) {
+  return seconds >= 0 ? seconds / kSecondsPerDay
+                      : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
+}
+constexpr int32_t SecondOfDayOfMoment(int64_t seconds) {
+  return static_cast<int32_t>((seconds % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay);
+}
+
 static_assert(DayNumberOf(1899, 12, 30) == 0);
 static_assert(DayNumberOf(2013, 5, 1) == 41395);
 static_assert(CivilOfDayNumber(-657434) == CivilDate{100, 1, 1});
+static_assert(DayNumberOfMoment(-1) == -1 && SecondOfDayOfMoment(-1) == 86399);
 
 }  // namespace values

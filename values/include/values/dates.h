@@ -37,6 +37,9 @@ int64_t SecondsOf(DateTime d);
 DateTime DateTimeOfSeconds(int64_t seconds);
 // The time of day of a DateTime in seconds, 0..86399.
 int32_t SecondOfDay(DateTime d);
+// The day of a DateTime as a day number (days since 1899-12-30), the DateTime
+// rounded to the second as YearOf, MonthOf and DayOf read it.
+int64_t DayNumberOfDateTime(DateTime d);
 
 // Chinese texts of a date (GBK): "2026年3月7日", and with the time of day to the
 // minute: "2026年3月7日 15:04".
@@ -46,9 +49,9 @@ std::string DateTimeText(DateTime d);
 std::string MomentStamp(DateTime d);
 
 // The local date and time of the clock, to the second.
-DateTime CurrentDate();
+DateTime CurrentDateTime();
 
-// The clock behind CurrentDate. Tests replace it; an empty function restores
+// The clock behind CurrentDateTime. Tests replace it; an empty function restores
 // the system clock.
 using ClockFunction = std::function<DateTime()>;
 void SetClock(ClockFunction clock);

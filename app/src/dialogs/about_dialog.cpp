@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <QtGlobal>
 
-#include "app/dialog_support.h"
+#include "dialogs/dialog_support.h"
 
 #ifndef QUORVIN_VERSION
 #error "the build defines QUORVIN_VERSION, the project's version"

@@ -1,4 +1,4 @@
-#include "app/backup_dialog.h"
+#include "dialogs/backup_dialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/dialog_support.h"
-#include "app/qt_text.h"
+#include "dialogs/dialog_support.h"
+#include "qt_text.h"
 #include "values/dates.h"
 #include "values/fatal.h"
 

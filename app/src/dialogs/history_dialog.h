@@ -8,13 +8,9 @@
 #pragma once
 
 #include <QDialog>
-#include <cstdint>
-#include <optional>
-#include <vector>
-
 #include "app/dialogs.h"
 #include "history/history.h"
-#include "records/record_book.h"
+#include "history/reading.h"
 
 class QComboBox;
 class QLabel;
@@ -25,22 +21,9 @@ namespace app {
 class HistoryFilterBoxes;
 class HistoryModel;
 
-// The entries of the session's record file and of its archives.
-struct HistorySource {
-  history::History history;
-  // The archives' years, ascending.
-  std::vector<int32_t> archiveYears;
-  // Archives that do not open with the session's password; their entries
-  // are missing from the history.
-  std::vector<int32_t> unreadableYears;
-};
-
-// Reads the record file and every archive beside it.
-HistorySource ReadHistory(records::RecordBook& book);
-
 class HistoryDialog : public QDialog {
  public:
-  HistoryDialog(HistorySource source, Dialogs& dialogs, QWidget* parent = nullptr);
+  HistoryDialog(history::HistorySource source, Dialogs& dialogs, QWidget* parent = nullptr);
   ~HistoryDialog() override;
 
  protected:
@@ -51,7 +34,7 @@ class HistoryDialog : public QDialog {
   void ShowTotals();
   void Export();
 
-  HistorySource source_;
+  history::HistorySource source_;
   Dialogs& dialogs_;
   HistoryModel* model_ = nullptr;
   HistoryFilterBoxes* filters_ = nullptr;

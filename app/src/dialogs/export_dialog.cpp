@@ -2,44 +2,37 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <iterator>
 
-#include "app/dialog_support.h"
-#include "app/history_filters.h"
-#include "app/qt_text.h"
+#include "dialogs/dialog_support.h"
 #include "history/export.h"
+#include "qt_text.h"
 #include "values/dates.h"
+#include "widgets/history_filters.h"
 
 namespace app {
 namespace {
 
 // The chooser's file types, in this order.
-const QStringList kFileTypes = {QStringLiteral("Excel 工作簿 (*.xlsx)"),
-                                QStringLiteral("CSV 文件，UTF-8 (*.csv)")};
-
-// The format of a chosen file: by its extension, else by the type the
-// chooser showed, whose extension it then gets.
-history::ExportFormat FormatOf(QString& path, int fileType) {
-  const QString suffix = QFileInfo(path).suffix().toLower();
-  if (suffix == QStringLiteral("csv")) return history::ExportFormat::Csv;
-  if (suffix == QStringLiteral("xlsx")) return history::ExportFormat::Workbook;
-  if (fileType == 1) {
-    path += QStringLiteral(".csv");
-    return history::ExportFormat::Csv;
-  }
-  path += QStringLiteral(".xlsx");
-  return history::ExportFormat::Workbook;
-}
+struct FileType {
+  const char16_t* filter;
+  history::ExportFormat format;
+};
+constexpr FileType kFileTypes[] = {
+    {u"Excel 工作簿 (*.xlsx)", history::ExportFormat::Workbook},
+    {u"CSV 文件，UTF-8 (*.csv)", history::ExportFormat::Csv},
+};
 
 }  // namespace
 
 ExportDialog::ExportDialog(const history::History& history, const history::Filter& filter,
-                           std::optional<RowOrder> order, Dialogs& dialogs, QWidget* parent)
+                           std::optional<history::RowOrder> order, Dialogs& dialogs,
+                           QWidget* parent)
     : QDialog(parent), history_(history), order_(order), dialogs_(dialogs) {
   SetUpDialog(*this, QStringLiteral("对话框导出记录"), QStringLiteral("导出记录"));
 
@@ -84,12 +77,6 @@ ExportDialog::ExportDialog(const history::History& history, const history::Filte
   ShowCount();
 }
 
-std::vector<int32_t> ExportDialog::Rows() const {
-  std::vector<int32_t> rows = history_.Shown(filters_->Filter());
-  if (order_) history_.Sort(rows, order_->column, order_->descending);
-  return rows;
-}
-
 void ExportDialog::ShowCount() {
   const size_t count = history_.Shown(filters_->Filter()).size();
   QString text = count == 0 ? QStringLiteral("没有要导出的记录。")
@@ -102,23 +89,27 @@ void ExportDialog::ShowCount() {
 }
 
 void ExportDialog::Export() {
-  const std::vector<int32_t> rows = Rows();
+  const std::vector<int32_t> rows = history_.Shown(filters_->Filter(), order_);
   const QString proposed = QDir(DocumentsFolder())
                                .filePath(ToQString(history::ExportFileName(
-                                   values::CurrentDate(), history::ExportFormat::Workbook)));
+                                   values::CurrentDateTime(), history::ExportFormat::Workbook)));
+  QStringList filters;
+  for (const FileType& type : kFileTypes) filters << QString::fromUtf16(type.filter);
   const std::optional<SaveChoice> choice =
-      dialogs_.ChooseSaveFile(QStringLiteral("导出记录"), proposed, kFileTypes);
+      dialogs_.ChooseSaveFile(QStringLiteral("导出记录"), proposed, filters);
   if (!choice) return;
-  QString path = choice->path;
-  const history::ExportFormat format = FormatOf(path, choice->filter);
-  const std::filesystem::path file(QFile::encodeName(path).toStdString());
+  const bool known = choice->filter >= 0 && choice->filter < int(std::size(kFileTypes));
+  const history::ExportTarget target = history::ExportTargetOf(
+      QFile::encodeName(choice->path).toStdString(), kFileTypes[known ? choice->filter : 0].format);
+  const std::filesystem::path file(target.path);
   history::ExportResult result;
   {
     const WaitCursor wait;
-    result = format == history::ExportFormat::Csv ? history::WriteCsv(file, history_, rows)
-                                                  : history::WriteWorkbook(file, history_, rows);
+    result = target.format == history::ExportFormat::Csv
+                 ? history::WriteCsv(file, history_, rows)
+                 : history::WriteWorkbook(file, history_, rows);
   }
-  const QString shown = QDir::toNativeSeparators(path);
+  const QString shown = QDir::toNativeSeparators(QFile::decodeName(target.path.c_str()));
   if (!result.ok()) {
     dialogs_.ShowMessage(MessageIcon::Error,
                          QStringLiteral("导出失败：%1\n%2")

@@ -1,12 +1,12 @@
-#include "app/history_filters.h"
+#include "widgets/history_filters.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <algorithm>
 
-#include "app/dialog_support.h"
-#include "app/qt_text.h"
+#include "dialogs/dialog_support.h"
+#include "qt_text.h"
 
 namespace app {
 

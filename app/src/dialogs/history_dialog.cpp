@@ -1,6 +1,5 @@
-#include "app/history_dialog.h"
+#include "dialogs/history_dialog.h"
 
-#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,122 +13,14 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/dialog_support.h"
 #include "app/export_dialog.h"
-#include "app/history_filters.h"
-#include "app/qt_text.h"
+#include "dialogs/dialog_support.h"
 #include "history/archive_plan.h"
+#include "qt_text.h"
+#include "widgets/history_filters.h"
+#include "widgets/history_model.h"
 
 namespace app {
-
-// The shown rows of a history as a table: one row per shown index, the cell
-// texts made when a cell is drawn.
-class HistoryModel : public QAbstractTableModel {
- public:
-  HistoryModel(const history::History& history, QObject* parent)
-      : QAbstractTableModel(parent), history_(history) {}
-
-  // Shows the rows of `filter`, in the current order.
-  void SetFilter(const history::Filter& filter) {
-    beginResetModel();
-    fileOrder_ = history_.Shown(filter);
-    Arrange();
-    endResetModel();
-  }
-
-  const std::vector<int32_t>& Shown() const { return shown_; }
-  std::optional<RowOrder> Order() const { return order_; }
-
-  int rowCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : int(shown_.size());
-  }
-  int columnCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : history::kColumnCount;
-  }
-
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() || index.row() >= int(shown_.size())) return {};
-    const history::Row& row = history_.RowAt(shown_[size_t(index.row())]);
-    const auto column = static_cast<history::Column>(index.column());
-    switch (role) {
-      case Qt::DisplayRole:
-        return ToQString(history::CellText(row, column));
-      case Qt::TextAlignmentRole:
-        return column == history::Column::Hours ? int(Qt::AlignRight | Qt::AlignVCenter)
-                                                : int(Qt::AlignLeft | Qt::AlignVCenter);
-      case Qt::ForegroundRole:
-        if (row.archiveYear) return QColor(118, 118, 128);
-        return {};
-      case Qt::ToolTipRole:
-      case Qt::AccessibleDescriptionRole:
-        if (row.archiveYear) {
-          return QStringLiteral("往年归档（%1），只读")
-              .arg(ToQString(history::ArchiveFileName(*row.archiveYear)));
-        }
-        return {};
-      default:
-        return {};
-    }
-  }
-
-  QVariant headerData(int section, Qt::Orientation orientation,
-                      int role = Qt::DisplayRole) const override {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < history::kColumnCount) {
-      return ToQString(history::ColumnTitle(static_cast<history::Column>(section)));
-    }
-    return QAbstractTableModel::headerData(section, orientation, role);
-  }
-
-  Qt::ItemFlags flags(const QModelIndex& index) const override {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-  }
-
-  // A column out of range (-1: a header whose order was cleared) brings
-  // back file order.
-  void sort(int column, Qt::SortOrder order) override {
-    std::optional<RowOrder> wanted;
-    if (column >= 0 && column < history::kColumnCount) {
-      wanted = RowOrder{static_cast<history::Column>(column), order == Qt::DescendingOrder};
-    }
-    const bool same =
-        wanted.has_value() == order_.has_value() &&
-        (!wanted || (wanted->column == order_->column && wanted->descending == order_->descending));
-    if (same) return;
-    beginResetModel();
-    order_ = wanted;
-    Arrange();
-    endResetModel();
-  }
-
- private:
-  void Arrange() {
-    shown_ = fileOrder_;
-    if (order_) history_.Sort(shown_, order_->column, order_->descending);
-  }
-
-  const history::History& history_;
-  std::vector<int32_t> fileOrder_;
-  std::vector<int32_t> shown_;
-  std::optional<RowOrder> order_;
-};
-
-HistorySource ReadHistory(records::RecordBook& book) {
-  std::vector<history::EntryFile> files;
-  HistorySource source;
-  for (const int32_t year : book.ArchivedYears()) {
-    std::optional<std::vector<records::Entry>> entries = book.ArchivedEntries(year);
-    if (!entries) {
-      source.unreadableYears.push_back(year);
-      continue;
-    }
-    source.archiveYears.push_back(year);
-    files.push_back(history::EntryFile{std::move(*entries), year});
-  }
-  files.push_back(history::EntryFile{book.Entries(), std::nullopt});
-  source.history = history::History(std::move(files));
-  return source;
-}
 
 namespace {
 
@@ -151,7 +42,7 @@ const QString kWidestTotal = QStringLiteral(
 
 }  // namespace
 
-HistoryDialog::HistoryDialog(HistorySource source, Dialogs& dialogs, QWidget* parent)
+HistoryDialog::HistoryDialog(history::HistorySource source, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), source_(std::move(source)), dialogs_(dialogs) {
   SetUpDialog(*this, QStringLiteral("对话框加班明细"), QStringLiteral("加班明细"));
   setSizeGripEnabled(true);
@@ -182,19 +73,13 @@ HistoryDialog::HistoryDialog(HistorySource source, Dialogs& dialogs, QWidget* pa
   QHeaderView* columns = 表格加班明细->horizontalHeader();
   columns->setHighlightSections(false);
   columns->setStretchLastSection(true);
-  const QStringList widest[history::kColumnCount] = {
-      {QStringLiteral("年份未知 12月31日"), QStringLiteral("2026年12月31日")},
-      {QStringLiteral("星期三")},
-      {QStringLiteral("事假旷工")},
-      {QStringLiteral("10")},
-      {QStringLiteral("2026年12月31日 23:59")}};
   const QFontMetrics headerMetrics(columns->font());
   int tableWidth = 0;
   for (int c = 0; c < history::kColumnCount; ++c) {
     int width =
         headerMetrics.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + 28;
-    for (const QString& text : widest[c]) {
-      width = std::max(width, metrics.horizontalAdvance(text) + 16);
+    for (const values::Text& text : history::WidestCellTexts(static_cast<history::Column>(c))) {
+      width = std::max(width, metrics.horizontalAdvance(ToQString(text)) + 16);
     }
     columns->resizeSection(c, width);
     tableWidth += width;
