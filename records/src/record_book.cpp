@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "file_access.h"
+#include "records/overtime_store.h"
 #include "values/fatal.h"
 #include "values/gbk.h"
 #include "values/numbers.h"
@@ -143,6 +144,10 @@ RecordFile::RecordFile(Text directory, KeyCost cost)
       cost_(cost),
       store_(std::make_unique<OvertimeStore>(cost)) {}
 
+RecordFile::~RecordFile() = default;
+RecordFile::RecordFile(RecordFile&& other) noexcept = default;
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept = default;
+
 Text RecordFile::Path() const {
   return values::JoinText(directory_, std::string_view(&values::kPathSeparator, 1),
                           "加班.edb"_gbk);
@@ -206,6 +211,8 @@ RecordFile::Opened RecordFile::Open(PasswordKey key) {
                                       new RecordBook(RecordFile(directory_, cost_), std::move(name),
                                                      std::move(key), std::move(taken)))};
     }
+    case OpenOutcome::NewerVersion:
+      return {OpenStatus::NewerVersion, nullptr};
     case OpenOutcome::Damaged:
     case OpenOutcome::NotRecordFile:
       // No password can open a file that is not a record file: it is as

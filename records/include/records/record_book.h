@@ -26,13 +26,15 @@
 #include <string_view>
 #include <vector>
 
-#include "records/overtime_store.h"
+#include "records/outcomes.h"
 #include "records/record_actions.h"
 #include "records/secret_text.h"
 #include "values/dates.h"
 #include "values/text.h"
 
 namespace records {
+
+class OvertimeStore;
 
 // A typed password as the bytes the file is keyed with: its GBK text, or its
 // UTF-8 text when GBK lacks one of its characters, so that no two typed
@@ -105,6 +107,9 @@ class RecordFile {
   // `directory` is a GBK path; `cost` is the cost of deriving a key from a
   // new password.
   explicit RecordFile(Text directory, KeyCost cost = kDefaultKeyCost);
+  ~RecordFile();
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
 
   Text Path() const;  // the file's full path (GBK)
   const Text& Directory() const { return directory_; }
@@ -125,6 +130,7 @@ class RecordFile {
     Opened,
     WrongPassword,  // also a file that vanished, or no memory for the key
     Damaged,        // the password is right (or none can be) but the file does not read
+    NewerVersion,   // a record file of a later major version, left as it is
   };
   struct [[nodiscard]] Opened {
     OpenStatus status = OpenStatus::WrongPassword;

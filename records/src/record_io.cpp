@@ -1,0 +1,149 @@
+#include "record_io.h"
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <thread>
+#include <utility>
+
+#include "backups.h"
+#include "values/dates.h"
+
+namespace records {
+
+bool SodiumReady() {
+  static const bool ready = sodium_init() >= 0;
+  return ready;
+}
+
+StoreResult FailureOfError(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      return {StoreFailure::DiskFull};
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return {StoreFailure::NoPermission};
+    case EFBIG:
+      return {StoreFailure::FileFull};
+    default:
+      return {StoreFailure::DiskError};
+  }
+}
+
+DecodedFile DecodeFile(std::span<const uint8_t> bytes, std::string_view password, KeyUse use,
+                       KeyCache& keys) {
+  DecodedFile opened;
+  if (!SodiumReady()) return opened;
+  const std::optional<format::Envelope> envelope = format::ParseEnvelope(bytes);
+  if (!envelope) {
+    opened.outcome = format::IsNewerVersion(bytes) ? OpenOutcome::NewerVersion
+                                                   : OpenOutcome::NotRecordFile;
+    return opened;
+  }
+  opened.protection = envelope->protection;
+  if (!envelope->protection.is_protected) {
+    if (!password.empty()) {
+      opened.outcome = OpenOutcome::WrongPassword;
+      return opened;
+    }
+    opened.body = format::OpenUnprotected(*envelope);
+    opened.outcome = opened.body ? OpenOutcome::Opened : OpenOutcome::Damaged;
+    return opened;
+  }
+  if (password.empty()) {
+    opened.outcome = OpenOutcome::WrongPassword;
+    return opened;
+  }
+  const format::Protection& p = envelope->protection;
+  std::shared_ptr<const DerivedKey> key = keys.Find(p.salt, p.cost, password);
+  if (key == nullptr &&
+      (use == KeyUse::KnownOnly || (use == KeyUse::WithinKnownCost && !keys.Covers(p.cost)))) {
+    opened.outcome = OpenOutcome::KeyNotKnown;
+    return opened;
+  }
+  if (key == nullptr) key = DeriveKey(password, p.salt, p.cost);
+  if (key == nullptr) return opened;  // no memory for the derivation: refused
+  if (envelope->key_check &&
+      sodium_memcmp(format::KeyCheckOf(key->key->data()).data(), envelope->key_check->data(),
+                    format::kKeyCheckSize) != 0) {
+    opened.outcome = OpenOutcome::WrongPassword;
+    return opened;
+  }
+  opened.body = format::OpenProtected(*envelope, key->key->data());
+  if (opened.body) {
+    opened.outcome = OpenOutcome::Opened;
+  } else {
+    // Without a key check (version 1) a damaged body and a wrong password
+    // look alike.
+    opened.outcome = envelope->key_check ? OpenOutcome::Damaged : OpenOutcome::WrongPassword;
+  }
+  if (envelope->key_check) keys.Keep(key);  // the check proved it right
+  opened.key = std::move(key);
+  return opened;
+}
+
+LoadedFile LoadFile(int dir_fd, const std::string& entry, std::string_view password, KeyUse use,
+                    KeyCache& keys) {
+  LoadedFile file;
+  ReadResult read = ReadFile(dir_fd, entry, format::kMaxFileSize);
+  switch (read.failure) {
+    case ReadFailure::None:
+      break;
+    case ReadFailure::Missing:
+      file.decoded.outcome = OpenOutcome::Missing;
+      return file;
+    case ReadFailure::NotRegular:
+    case ReadFailure::TooLarge:
+    case ReadFailure::Unreadable:
+      file.decoded.outcome = OpenOutcome::NotRecordFile;
+      return file;
+  }
+  file.bytes = std::move(read.bytes);
+  file.identity = read.identity;
+  file.decoded = DecodeFile(file.bytes, password, use, keys);
+  if (file.decoded.outcome == OpenOutcome::Opened && file.decoded.key) keys.Keep(file.decoded.key);
+  return file;
+}
+
+Saved SealAndReplace(const SaveTarget& target, const format::Body& body,
+                     const format::Protection& protection, const uint8_t* key,
+                     format::Bytes& sealed) {
+  // Step 1 beside steps 2 and 3: the version replaced is kept, and the
+  // oldest backup removed, on a thread of their own.
+  std::jthread keeping;
+  std::jthread removing;
+  if (target.keep_backup) {
+    if (std::optional<TargetFile> old = ResolveTarget(target.dir_fd, target.entry)) {
+      struct stat st;
+      if (::fstatat(old->dir_fd, old->entry.c_str(), &st, 0) == 0) {
+        keeping = std::jthread([&target, &removing, old = std::move(*old)] {
+          // A backup that cannot be made does not stop the change: the
+          // change itself is what the user asked for, and the old file has
+          // been kept by every earlier change.
+          std::optional<OutdatedBackups> outdated = KeepBackupLeavingOutdated(
+              target.dir_fd, target.name, old, values::CurrentDate());
+          if (outdated && !outdated->names.empty()) {
+            removing = std::jthread(
+                [outdated = std::move(*outdated)] { RemoveOutdated(outdated); });
+          }
+        });
+      }
+    }
+  }
+  const auto join = [&keeping] {
+    if (keeping.joinable()) keeping.join();
+  };
+  if (!format::SealFileInto(body, protection, key, sealed)) {
+    join();
+    return {{StoreFailure::FileFull}, std::nullopt};
+  }
+  const WriteStatus status =
+      ReplaceFile(target.dir_fd, target.entry, sealed, nullptr, std::nullopt, join);
+  join();
+  if (!status.written) return {FailureOfError(status.error), std::nullopt};
+  return {{}, status.identity};
+}
+
+}  // namespace records
