@@ -489,16 +489,7 @@ void OvertimeStore::KeepBackups(bool on) {
 
 std::vector<OvertimeStore::Backup> OvertimeStore::Backups(std::string_view name) {
   std::vector<Backup> backups;
-  const std::optional<ResolvedName> resolved = ResolveName(name);
-  if (!resolved) return backups;
-  Descriptor dir(::open(resolved->directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.ok()) return backups;
-  const std::string folder = resolved->directory + "/" + BackupFolderName(resolved->entry) + "/";
-  for (const BackupFile& b : ListBackups(dir.get(), resolved->entry)) {
-    if (std::optional<Text> path = values::Utf8ToGbkStrict(folder + b.name)) {
-      backups.push_back({std::move(*path), b.madeAt});
-    }
-  }
+  for (NamedBackup& b : BackupsOfNamed(name)) backups.push_back({std::move(b.name), b.madeAt});
   return backups;
 }
 
@@ -515,30 +506,11 @@ StoreResult OvertimeStore::RestoreFrom(std::string_view name, std::string_view s
   const format::Bytes bytes = state_->current->bytes;
   CloseStore();
 
-  const std::optional<State::Target> target = state_->Prepare(name);
+  const std::optional<NamedFile> target = LockNamed(name);
   if (!target) return Failed(StoreFailure::NoCurrentFile);
-  const int dir_fd = target->dir_fd;
-  const std::string entry = FindEntry(dir_fd, target->name.entry).value_or(target->name.entry);
-  std::optional<TargetFile> file = ResolveTarget(dir_fd, entry);
-  if (!file) return Failed(StoreFailure::DiskError);
-  // The restored file takes the permission bits of the file it replaces, also
-  // of one set aside, which then is no longer there to take them from; its
-  // owner may always read it, even where damage was a file nobody could read.
-  // What is no file (a directory in its place) gives none: owner-only.
-  std::optional<mode_t> mode;
-  if (struct stat st; ::fstatat(file->dir_fd, file->entry.c_str(), &st, 0) == 0) {
-    if (S_ISREG(st.st_mode)) mode = (st.st_mode & 07777) | S_IRUSR;
-    const values::DateTime now = values::CurrentDate();
-    // A restore is never a loss: the file it replaces is kept first, as a
-    // backup or set aside, or the restore does not happen.
-    const bool kept = replaced == Replaced::SetAside
-                          ? SetAside(*file, now).has_value()
-                          : KeepBackup(dir_fd, target->name.entry, *file, now);
-    if (!kept) return Failed(StoreFailure::DiskError);
-  }
-  const WriteStatus status = ReplaceFile(dir_fd, entry, bytes, nullptr, mode);
+  const StoreResult restored = RestoreInto(*target, bytes, replaced);
   state_->kept.reset();
-  return status.written ? StoreResult{} : FailureOfError(status.error);
+  return restored;
 }
 
 }  // namespace records

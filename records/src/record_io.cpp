@@ -1,6 +1,8 @@
 #include "record_io.h"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <thread>
@@ -8,6 +10,7 @@
 
 #include "backups.h"
 #include "values/dates.h"
+#include "values/gbk.h"
 
 namespace records {
 
@@ -144,6 +147,62 @@ Saved SealAndReplace(const SaveTarget& target, const format::Body& body,
   join();
   if (!status.written) return {FailureOfError(status.error), std::nullopt};
   return {{}, status.identity};
+}
+
+std::optional<NamedFile> LockNamed(std::string_view gbk_name, const DirectoryLock* held) {
+  if (!SodiumReady()) return std::nullopt;
+  std::optional<ResolvedName> resolved = ResolveName(gbk_name);
+  if (!resolved) return std::nullopt;
+  NamedFile file{std::move(*resolved), std::nullopt, -1, {}, false};
+  if (held != nullptr && held->directory() == file.name.directory) {
+    file.dir_fd = held->fd();
+  } else {
+    file.own = DirectoryLock::Acquire(file.name.directory);
+    if (!file.own) return std::nullopt;
+    file.dir_fd = file.own->fd();
+  }
+  RemoveStaleTemporary(file.dir_fd, file.name.entry);
+  const std::optional<std::string> entry = FindEntry(file.dir_fd, file.name.entry);
+  file.exists = entry.has_value();
+  file.entry = entry.value_or(file.name.entry);
+  return file;
+}
+
+std::vector<NamedBackup> BackupsOfNamed(std::string_view gbk_name) {
+  std::vector<NamedBackup> backups;
+  const std::optional<ResolvedName> resolved = ResolveName(gbk_name);
+  if (!resolved) return backups;
+  Descriptor dir(::open(resolved->directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.ok()) return backups;
+  const std::string folder = resolved->directory + "/" + BackupFolderName(resolved->entry) + "/";
+  for (const BackupFile& b : ListBackups(dir.get(), resolved->entry)) {
+    if (std::optional<Text> path = values::Utf8ToGbkStrict(folder + b.name)) {
+      backups.push_back({std::move(*path), b.madeAt});
+    }
+  }
+  return backups;
+}
+
+StoreResult RestoreInto(const NamedFile& target, std::span<const uint8_t> bytes, Replaced replaced) {
+  std::optional<TargetFile> file = ResolveTarget(target.dir_fd, target.entry);
+  if (!file) return {StoreFailure::DiskError};
+  // The restored file takes the permission bits of the file it replaces, also
+  // of one set aside, which then is no longer there to take them from; its
+  // owner may always read it, even where damage was a file nobody could read.
+  // What is no file (a directory in its place) gives none: owner-only.
+  std::optional<mode_t> mode;
+  if (struct stat st; ::fstatat(file->dir_fd, file->entry.c_str(), &st, 0) == 0) {
+    if (S_ISREG(st.st_mode)) mode = (st.st_mode & 07777) | S_IRUSR;
+    const values::DateTime now = values::CurrentDate();
+    // A restore is never a loss: the file it replaces is kept first, as a
+    // backup or set aside, or the restore does not happen.
+    const bool kept = replaced == Replaced::SetAside
+                          ? SetAside(*file, now).has_value()
+                          : KeepBackup(target.dir_fd, target.name.entry, *file, now);
+    if (!kept) return {StoreFailure::DiskError};
+  }
+  const WriteStatus status = ReplaceFile(target.dir_fd, target.entry, bytes, nullptr, mode);
+  return status.written ? StoreResult{} : FailureOfError(status.error);
 }
 
 }  // namespace records

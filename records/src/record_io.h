@@ -24,11 +24,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "file_access.h"
 #include "key_cache.h"
 #include "records/outcomes.h"
 #include "store_format.h"
+#include "values/dates.h"
 
 namespace records {
 
@@ -88,5 +90,33 @@ struct [[nodiscard]] Saved {
 Saved SealAndReplace(const SaveTarget& target, const format::Body& body,
                      const format::Protection& protection, const uint8_t* key,
                      format::Bytes& sealed);
+
+// A file named as the program names it (GBK; the extension rule applied),
+// with its directory locked: newly, or by `held` where that is the lock of
+// the same directory (a second lock of a directory that the program holds
+// would wait forever). What a crashed write left behind is removed.
+struct NamedFile {
+  ResolvedName name;
+  std::optional<DirectoryLock> own;
+  int dir_fd = -1;
+  std::string entry;  // as spelt on disk where it exists, else as resolved
+  bool exists = false;
+};
+std::optional<NamedFile> LockNamed(std::string_view gbk_name, const DirectoryLock* held = nullptr);
+
+// The backups of a named file, newest first, by names that LockNamed takes.
+struct NamedBackup {
+  Text name;
+  values::DateTime madeAt = 0;
+};
+std::vector<NamedBackup> BackupsOfNamed(std::string_view gbk_name);
+
+// What becomes of the file a restore replaces.
+enum class Replaced { KeptAsBackup, SetAside };
+// Puts `bytes` (a record file that opened with the password) in place of the
+// file: the file it replaces is kept first, as a backup or set aside as
+// "<name>.损坏-YYYYMMDD-HHMMSS" beside it, or the restore does not happen.
+// The restored file has the permission bits of the one it replaces.
+StoreResult RestoreInto(const NamedFile& target, std::span<const uint8_t> bytes, Replaced replaced);
 
 }  // namespace records

@@ -470,6 +470,11 @@ int32_t Body::IntegerField(size_t record, size_t index) const {
   return static_cast<int32_t>(TakeVarint(at));
 }
 
+void Body::IntegerFields(size_t record, size_t first, std::span<int32_t> out) const {
+  const uint8_t* at = bytes_.data() + FieldOffset(record, first);
+  for (int32_t& v : out) v = static_cast<int32_t>(TakeVarint(at));
+}
+
 FieldValue Body::Field(size_t record, size_t index) const {
   if (fields_[index].kind == FieldKind::Text) return TextValue(Text(TextField(record, index)));
   return IntegerValue(IntegerField(record, index));
@@ -568,6 +573,18 @@ size_t Body::KeepItems(Keep keep) {
   bytes_.resize(write);
   Index();
   return removed;
+}
+
+void Body::RemoveRecords(const std::vector<size_t>& records) {
+  size_t entry = 0;
+  size_t next = 0;
+  KeepItems([&](const Item& item) {
+    if (item.kind != kItemEntry) return true;
+    const bool gone = next < records.size() && records[next] == entry;
+    if (gone) ++next;
+    ++entry;
+    return !gone;
+  });
 }
 
 size_t Body::Purge() {

@@ -182,6 +182,9 @@ class Body {
   // The text of a text field without copying it.
   std::string_view TextField(size_t record, size_t index) const;
   int32_t IntegerField(size_t record, size_t index) const;
+  // The integer fields `first`, `first` + 1, … of an entry, as many as `out`
+  // holds; all of them integers.
+  void IntegerFields(size_t record, size_t first, std::span<int32_t> out) const;
   // The first entry whose text field `index` holds exactly `text`.
   std::optional<size_t> FindText(size_t index, std::string_view text) const;
   std::optional<RecordStamp> Stamp(size_t record) const;
@@ -195,6 +198,10 @@ class Body {
   void RemoveLast();
   // Removes one entry; the items after it keep their order.
   void Remove(size_t record);
+  // Removes these entries (ascending), keeping the other items in order.
+  void RemoveRecords(const std::vector<size_t>& records);
+  // Items of any kind, the field list included.
+  size_t item_count() const { return items_.size(); }
   // Removes every entry marked deleted, keeping the other items in order;
   // returns how many were removed.
   size_t Purge();

@@ -285,8 +285,11 @@ TEST(StoreBodyTest, MalformedBodiesAreRefusedWithoutReadingPastTheBuffer) {
     const std::optional<format::Body> b = format::Body::Decode(flipped);
     // A flip inside a value may still be well-formed, and one of a kind may
     // make an item of a later version: it must round-trip.
-    if (b && !HasOtherItems(*b)) EXPECT_EQ(Rebuilt(*b), flipped) << "bit " << bit;
-    if (b) EXPECT_EQ(Bytes(b->bytes().begin(), b->bytes().end()), flipped) << "bit " << bit;
+    if (!b) continue;
+    if (!HasOtherItems(*b)) {
+      EXPECT_EQ(Rebuilt(*b), flipped) << "bit " << bit;
+    }
+    EXPECT_EQ(Bytes(b->bytes().begin(), b->bytes().end()), flipped) << "bit " << bit;
   }
   for (size_t bit = 0; bit < body2.size() * 8; ++bit) {
     Bytes flipped = body2;

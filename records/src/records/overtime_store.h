@@ -144,7 +144,7 @@ class OvertimeStore {
   void TrimBackups(std::string_view name);
 
   // What becomes of the file a restore replaces.
-  enum class Replaced { KeptAsBackup, SetAside };
+  using Replaced = records::Replaced;
   // Replaces the named file with the file `source`, which must open with the
   // password (and is left as it is): the file it replaces is kept as a backup,
   // or, when damaged, renamed to "<name>.损坏-YYYYMMDD-HHMMSS" beside it. The
