@@ -155,12 +155,11 @@ std::optional<OutdatedBackups> KeepBackupLeavingOutdated(int dir_fd, const std::
       !CopyFile(file, kept.folder.get(), name)) {
     return std::nullopt;
   }
-  // The new name is on disk only once the folder is flushed, and a folder
-  // just made only once the directory that holds it is: both before the
+  // The new name is on disk only once the folder is flushed: before the
   // change replaces the file, so that no power loss after the change can
-  // take the version it replaced.
+  // take the version it replaced. (A folder just made is on disk with the
+  // flush of the record file's directory that ends the change.)
   SyncDirectory(kept.folder.get());
-  if (made) SyncDirectory(dir_fd);
 
   // The oldest beyond the newest kMaxBackups (the one just kept included).
   for (size_t i = kMaxBackups - 1; i < before.size(); ++i) kept.names.push_back(before[i].name);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
 #include "values/gbk.h"
@@ -60,7 +61,14 @@ ino_t InodeAt(int dir_fd, const std::string& name) {
   return ::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? st.st_ino : 0;
 }
 
+// A change keeps its backup on a thread of its own, beside its write.
+std::mutex& StepLogMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 void Log(DiskStep step) {
+  const std::lock_guard<std::mutex> lock(StepLogMutex());
   if (StepLog() != nullptr) StepLog()->push_back(std::move(step));
 }
 
@@ -87,6 +95,7 @@ void InjectFault(std::optional<InjectedFault> fault) {
 }
 
 void LogDiskSteps(std::vector<DiskStep>* log) {
+  const std::lock_guard<std::mutex> lock(StepLogMutex());
   StepLog() = log;
 }
 

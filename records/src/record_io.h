@@ -9,8 +9,8 @@
 // change, and a change reported done has its replaced version among the
 // backups:
 //   1. on a thread of its own, beside steps 2 and 3: the old file is linked
-//      (or copied) into the backup folder, the folder is flushed, and, where
-//      the folder was just made, the directory that holds it;
+//      (or copied) into the backup folder and the folder is flushed (a
+//      folder just made is on disk with the flush of step 5);
 //   2. the body is sealed into a new file's bytes;
 //   3. they are written to a temporary file beside the record file and
 //      flushed;

@@ -326,7 +326,9 @@ std::optional<Body> Body::Decode(Bytes bytes, uint16_t version, uint8_t minor) {
       uint8_t kind = 0;
       uint64_t size = 0;
       const size_t start = in.pos();
-      if (!in.U8(kind) || kind == 0 || !in.Length(size, in.Left())) return std::nullopt;
+      if (!in.U8(kind) || kind == 0 || !in.Length(size, UINT32_MAX) || size > in.Left()) {
+        return std::nullopt;
+      }
       const size_t payload = in.pos();
       Reader item(std::span<const uint8_t>(body.bytes_).subspan(payload, size));
       const bool first = body.items_.empty();
@@ -338,7 +340,7 @@ std::optional<Body> Body::Decode(Bytes bytes, uint16_t version, uint8_t minor) {
         if (!ReadEntry(item, body.fields_) || item.Left() != 0) return std::nullopt;
         body.entries_.push_back(static_cast<uint32_t>(body.items_.size()));
       }
-      in.Skip(size);
+      if (!in.Skip(size)) return std::nullopt;
       body.items_.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(payload),
                              static_cast<uint32_t>(in.pos()), kind});
     }

@@ -305,6 +305,8 @@ TEST(StoreBodyTest, MalformedBodiesAreRefusedWithoutReadingPastTheBuffer) {
       {"the fields twice", {1, 5, 1, 1, 4, 1, 'a', 1, 5, 1, 1, 4, 1, 'a'}},
       {"kind 0", {1, 5, 1, 1, 4, 1, 'a', 0, 0}},
       {"a length beyond the end", {1, 5, 1, 1, 4, 1, 'a', 7, 3, 'x'}},
+      {"a length that counts its own byte", {1, 5, 1, 1, 4, 1, 'a', 7, 1}},
+      {"only a kind and a length", {1, 1}},
       {"a length in a longer form than needed", {1, 5, 1, 1, 4, 1, 'a', 7, 0x81, 0x00, 'x'}},
       {"an entry with a byte after it", {1, 5, 1, 1, 4, 1, 'a', 2, 3, 0, 2, 9}},
       {"an entry cut short", {1, 5, 1, 1, 4, 1, 'a', 2, 1, 0}},
