@@ -117,17 +117,47 @@ const uint8_t* KeyBytes(const std::shared_ptr<const DerivedKey>& key) {
   return key ? key->key->data() : nullptr;
 }
 
+// A day key as the program writes it, "3月7日": month 1 to 12 and day 1 to
+// 31 in plain digits without leading zeros; 0 for any other text.
+struct KeyNumbers {
+  int month = 0;
+  int day = 0;
+};
+KeyNumbers NumbersOfKey(std::string_view key) {
+  static const Text kMonthMark = "月"_gbk;
+  static const Text kDayMark = "日"_gbk;
+  const auto number = [&](size_t& at, int max) {
+    int value = 0;
+    const size_t start = at;
+    while (at < key.size() && at - start < 2 && key[at] >= '0' && key[at] <= '9') {
+      value = value * 10 + (key[at++] - '0');
+    }
+    const bool plain = at > start && key[start] != '0' && value <= max;
+    return plain ? value : 0;
+  };
+  size_t at = 0;
+  const int month = number(at, 12);
+  if (month == 0 || key.substr(at, kMonthMark.size()) != kMonthMark) return {};
+  at += kMonthMark.size();
+  const int day = number(at, 31);
+  if (day == 0 || key.substr(at) != kDayMark) return {};
+  return {month, day};
+}
+
 // The month totals and day keys of a body's entries, kept beside it so that
 // a reading answers without a scan and a recording finds the day's key at
 // once. They are what the entries give in file order: sums wrap around like
-// every 32-bit integer of the program.
+// every 32-bit integer of the program. Keys as the program writes them are
+// counted by their numbers; any other key by its text.
 struct EntryIndex {
   using Sums = std::array<uint32_t, kCategoryCount>;
   bool keyed = false;  // the first field is a text: the day key
   bool fits = false;   // and the next five integers: the hours of each category
   size_t emptyKeys = 0;  // keys without a month part
-  std::vector<std::pair<std::string, Sums>> months;  // by the key's month part
-  std::unordered_map<std::string, uint32_t> keys;    // how many entries hold each key
+  std::array<std::array<uint32_t, 32>, 13> days{};  // entries of each written key
+  std::array<Sums, 13> monthSums{};                 // by the month of a written key
+  std::vector<std::pair<std::string, Sums>> otherMonths;  // by another key's month part
+  std::unordered_map<std::string, uint32_t> otherKeys;    // entries of each other key
 
   explicit EntryIndex(const format::Body& body) {
     const FieldList& fields = body.fields();
@@ -139,27 +169,61 @@ struct EntryIndex {
     for (size_t r = 0; r < body.record_count(); ++r) Count(body, r, 1);
   }
 
+  bool Holds(std::string_view key) const {
+    const KeyNumbers n = NumbersOfKey(key);
+    if (n.month != 0) return days[n.month][n.day] != 0;
+    return otherKeys.contains(std::string(key));
+  }
+
+  // The sums of the entries whose key's month part is `month`.
+  Sums MonthOf(std::string_view month) const {
+    Sums sums{};
+    const auto add = [&](const Sums& more) {
+      for (int c = 0; c < kCategoryCount; ++c) sums[c] += more[c];
+    };
+    if (const KeyNumbers n = NumbersOfKey(values::JoinText(month, "月"_gbk, "1日"_gbk)); n.month) {
+      add(monthSums[n.month]);
+    }
+    for (const auto& [text, more] : otherMonths) {
+      if (values::CompareText(text, month) == 0) add(more);
+    }
+    return sums;
+  }
+
   // Counts an entry in (+1) or out (-1).
   void Count(const format::Body& body, size_t record, int sign) {
     if (!keyed) return;
     const std::string_view key = body.TextField(record, 0);
-    std::string text(key);
-    uint32_t& count = keys[text];
-    count += static_cast<uint32_t>(sign);
-    if (count == 0) keys.erase(text);
+    const KeyNumbers n = NumbersOfKey(key);
+    if (n.month != 0) {
+      days[n.month][n.day] += static_cast<uint32_t>(sign);
+    } else {
+      const std::string text(key);
+      uint32_t& count = otherKeys[text];
+      count += static_cast<uint32_t>(sign);
+      if (count == 0) otherKeys.erase(text);
+    }
     if (!fits) return;
-    const std::optional<std::string_view> month = values::FirstPiece(key, MonthMark());
-    if (!month) {
-      emptyKeys += static_cast<size_t>(sign);
-      return;
+    Sums* sums = nullptr;
+    if (n.month != 0) {
+      sums = &monthSums[n.month];
+    } else {
+      const std::optional<std::string_view> month = values::FirstPiece(key, MonthMark());
+      if (!month) {
+        emptyKeys += static_cast<size_t>(sign);
+        return;
+      }
+      auto at = std::find_if(otherMonths.begin(), otherMonths.end(),
+                             [&](const auto& m) { return m.first == *month; });
+      if (at == otherMonths.end()) {
+        at = otherMonths.insert(otherMonths.end(), {std::string(*month), Sums{}});
+      }
+      sums = &at->second;
     }
     std::array<int32_t, kCategoryCount> hours;
     body.IntegerFields(record, 1, hours);
-    auto at = std::find_if(months.begin(), months.end(),
-                           [&](const auto& m) { return m.first == *month; });
-    if (at == months.end()) at = months.insert(months.end(), {std::string(*month), Sums{}});
     for (int c = 0; c < kCategoryCount; ++c) {
-      at->second[c] += static_cast<uint32_t>(sign) * static_cast<uint32_t>(hours[c]);
+      (*sums)[c] += static_cast<uint32_t>(sign) * static_cast<uint32_t>(hours[c]);
     }
   }
 };
@@ -265,7 +329,8 @@ StoreResult RestoreNamed(const Text& name, const Text& source, std::string_view 
 }  // namespace
 
 // The record file as read: its bytes and identity (to tell whether it is
-// still the file on disk), its items, and the index beside them.
+// still the file on disk), its items, and the index beside them, made when
+// a reading or a change first needs it (the gate opens without it).
 struct RecordBook::Held {
   std::string entry;  // as spelt on disk
   format::Bytes bytes;
@@ -273,17 +338,21 @@ struct RecordBook::Held {
   format::Body body;
   format::Protection protection;
   std::shared_ptr<const DerivedKey> key;
-  EntryIndex index;
+  std::optional<EntryIndex> made;
 
   static Held Of(std::string entry, LoadedFile file) {
-    EntryIndex index(*file.decoded.body);
     return Held{std::move(entry),
                 std::move(file.bytes),
                 file.identity,
                 std::move(*file.decoded.body),
                 file.decoded.protection,
                 std::move(file.decoded.key),
-                std::move(index)};
+                std::nullopt};
+  }
+
+  EntryIndex& index() {
+    if (!made) made.emplace(body);
+    return *made;
   }
 };
 
@@ -504,11 +573,13 @@ RecordResult RecordBook::Record(values::DateTime day, std::string_view hoursText
   // With no file open the report of the last key stops the program.
   if (h == nullptr) throw NoCurrentFileError();
 
-  // The day's key in any entry, of any year: the key holds none.
+  // The day's key in any entry, of any year: the key holds none. The index
+  // is made before the change, which then counts the new entry in.
   const Text key = DayKey(day);
+  static_cast<void>(h->index());
   if (h->body.record_count() > 0) {
-    if (!h->index.keyed) throw KeyNotText();
-    if (h->index.keys.contains(key)) return {RecordOutcome::AlreadyRecorded, {}};
+    if (!h->index().keyed) throw KeyNotText();
+    if (h->index().Holds(key)) return {RecordOutcome::AlreadyRecorded, {}};
   }
 
   if (category) {
@@ -535,7 +606,7 @@ RecordResult RecordBook::Record(values::DateTime day, std::string_view hoursText
       return {RecordOutcome::NotSaved, {}, saved.failure};
     }
     if (Held* const now = session_->held ? &*session_->held : nullptr) {
-      now->index.Count(now->body, now->body.record_count() - 1, 1);
+      now->index().Count(now->body, now->body.record_count() - 1, 1);
       return {RecordOutcome::Recorded, LastKeyOf(now->body)};
     }
     return {RecordOutcome::Recorded, LastKeyOf(CurrentOrFail().body)};
@@ -557,22 +628,20 @@ StoreResult RecordBook::DeleteLast() {
   // they are.
   if (h == nullptr || h->body.record_count() == 0) return {};
   const size_t last = h->body.record_count() - 1;
-  h->index.Count(h->body, last, -1);
+  h->index().Count(h->body, last, -1);
   h->body.Remove(last);
   return session_->Save(true);
 }
 
 MonthTotals RecordBook::Totals(std::string_view monthText) {
   const Operation operation(*this);
-  const Held& h = CurrentOrFail();
+  Held& h = CurrentOrFail();
   const format::Body& body = h.body;
   MonthTotals totals;
-  if (body.record_count() > 0 && h.index.fits) {
-    if (h.index.emptyKeys > 0) throw values::FatalError(1, "数组成员引用下标超出定义范围"_gbk);
-    for (const auto& [month, sums] : h.index.months) {
-      if (values::CompareText(month, monthText) != 0) continue;
-      for (int c = 0; c < kCategoryCount; ++c) totals.hours[c] = static_cast<int32_t>(sums[c]);
-    }
+  if (body.record_count() > 0 && h.index().fits) {
+    if (h.index().emptyKeys > 0) throw values::FatalError(1, "数组成员引用下标超出定义范围"_gbk);
+    const EntryIndex::Sums sums = h.index().MonthOf(monthText);
+    for (int c = 0; c < kCategoryCount; ++c) totals.hours[c] = static_cast<int32_t>(sums[c]);
   } else {
     // A file of another field list: entry by entry, failing where the
     // entries do not hold what the totals read.
@@ -830,7 +899,7 @@ RecordBook::ArchiveResult RecordBook::ArchiveYearsBefore(int32_t currentYear) {
   }
   std::sort(moved.begin(), moved.end());
   h->body.RemoveRecords(moved);
-  h->index = EntryIndex(h->body);
+  h->made.reset();
   if (const StoreResult saved = session_->Save(true); !saved) return fail(saved.failure, {});
   for (const auto& [year, entries] : byYear) {
     result.years.push_back({year, static_cast<int32_t>(entries.size())});

@@ -148,6 +148,11 @@ class Reader {
   }
   // A varint in its shortest form whose value lies in [min, max].
   bool Varint(int64_t& v, int64_t min, int64_t max) {
+    // Most numbers (an hour count) take one byte.
+    if (Left() > 0 && data_[pos_] < 0x80) {
+      v = UnZigZag(data_[pos_++]);
+      return v >= min && v <= max;
+    }
     uint64_t u = 0;
     for (int shift = 0; shift < 64; shift += 7) {
       uint8_t b = 0;
@@ -322,6 +327,9 @@ std::optional<Body> Body::Decode(Bytes bytes, uint16_t version, uint8_t minor) {
   Reader in(body.bytes_);
 
   if (version == kVersion3) {
+    // An entry takes some 20 bytes.
+    body.items_.reserve(body.bytes_.size() / 16 + 1);
+    body.entries_.reserve(body.bytes_.size() / 16 + 1);
     while (in.Left() > 0) {
       uint8_t kind = 0;
       uint64_t size = 0;
@@ -392,6 +400,8 @@ std::optional<Body> Body::Decode(Bytes bytes, uint16_t version, uint8_t minor) {
 void Body::Index() {
   items_.clear();
   entries_.clear();
+  items_.reserve(bytes_.size() / 16 + 1);
+  entries_.reserve(bytes_.size() / 16 + 1);
   const uint8_t* const begin = bytes_.data();
   const uint8_t* at = begin;
   const uint8_t* const end = begin + bytes_.size();

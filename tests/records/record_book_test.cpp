@@ -895,5 +895,49 @@ TEST_F(RecordBookTest, AFileOfALaterMajorVersionIsRefusedAndLeftAsItWas) {
   EXPECT_EQ(DirectoryEntries(), entriesBefore);
 }
 
+// Keys other than the program writes (files of other programs, or of the
+// store's own tests) count as reading every entry in turn would: by the text
+// before the first "月", several hour columns each, and a day's key found
+// only where an entry holds exactly that text. The same through changes.
+TEST_F(RecordBookTest, TotalsAndDayKeysOfAnyKeyAreThoseOfAScanInTurn) {
+  const std::vector<Row> rows = {
+      {DayKey(3, 7), {1, 0, 0, 0, 0}},         {"03"_gbk + "月7日"_gbk, {0, 2, 0, 0, 0}},
+      {"3月"_gbk, {0, 0, 3, 0, 0}},             {"3"_gbk, {0, 0, 0, 4, 0}},
+      {"3月7日x"_gbk, {5, 0, 0, 0, 6}},         {DayKey(13, 1), {7, 0, 0, 0, 0}},
+      {"12月0日"_gbk, {0, 8, 0, 0, 0}},         {DayKey(12, 31), {0, 0, 9, 0, 0}},
+      {"x月"_gbk + "3月"_gbk, {1, 1, 1, 1, 1}}, {DayKey(3, 7), {-2, 0, 0, 0, 0}},
+  };
+  MakeFile(kBareName, "pw", rows);
+  RecordFile::Opened opened = File().Open(PasswordKey::FromTyped("pw"));
+  ASSERT_EQ(opened.status, RecordFile::OpenStatus::Opened);
+  RecordBook& book = *opened.book;
+  const auto scan = [](const std::vector<Row>& of, const Text& month) {
+    std::array<int32_t, kCategoryCount> sums{};
+    for (const Row& r : of) {
+      if (r.key.substr(0, r.key.find("月"_gbk)) != month) continue;
+      for (int c = 0; c < kCategoryCount; ++c) sums[c] += r.hours[c];
+    }
+    return sums;
+  };
+  const std::vector<Text> months = {"3", "03", "13", "12", "x", "3月7日x", "", "1"};
+  for (const Text& month : months) {
+    SCOPED_TRACE(month);
+    EXPECT_EQ(book.Totals(month).hours, scan(rows, month));
+  }
+  // 13月1日 is in the file as a text: a date of March 7 finds its key, none
+  // of the look-alikes stands for it.
+  EXPECT_EQ(Record(book, MakeDate(2026, 3, 7), "2"), RecordOutcome::AlreadyRecorded);
+  ASSERT_EQ(Record(book, MakeDate(2026, 12, 30), "2"), RecordOutcome::Recorded);
+  std::vector<Row> now = rows;
+  now.push_back({DayKey(12, 30), {2, 0, 0, 0, 0}});
+  for (const Text& month : months) EXPECT_EQ(book.Totals(month).hours, scan(now, month));
+  ASSERT_TRUE(book.DeleteLast());
+  ASSERT_TRUE(book.DeleteLast());
+  now.resize(now.size() - 2);
+  for (const Text& month : months) EXPECT_EQ(book.Totals(month).hours, scan(now, month));
+  // The last 3月7日 is gone, the first one stays.
+  EXPECT_EQ(Record(book, MakeDate(2026, 3, 7), "2"), RecordOutcome::AlreadyRecorded);
+}
+
 }  // namespace
 }  // namespace records::testing
