@@ -154,17 +154,12 @@ void ReadAndDecrypt(benchmark::State& state, Session& session) {
   if (!header) return state.SkipWithError("not a record file");
   const auto key = records::DeriveKey(bench::kPassword, header->protection.salt,
                                       header->protection.cost);
-  std::vector<uint8_t> plain(header->payload.size());
+  format::Bytes plain;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     const auto read = records::ReadFile(AT_FDCWD, file.string(), format::kMaxFileSize);
     const std::optional<format::Envelope> e = format::ParseEnvelope(read.bytes);
-    unsigned long long size = 0;
-    const bool ok = e && crypto_aead_xchacha20poly1305_ietf_decrypt(
-                             plain.data(), &size, nullptr, e->payload.data(), e->payload.size(),
-                             e->header.data(), e->header.size(),
-                             e->header.data() + format::kNonceOffset,
-                             key->key->data()) == 0;
+    const bool ok = e && format::Unseal(*e, key->key->data(), plain);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     if (!ok) return state.SkipWithError("does not decrypt");
   }

@@ -144,6 +144,12 @@ void ReadBody(std::span<const uint8_t> bytes) {
   }
 }
 
+uint64_t GetLe(const uint8_t* at) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < 8; ++i) v |= uint64_t{at[i]} << (8 * i);
+  return v;
+}
+
 // The input with the payload size, the key check, the header checksum and
 // the trailing checksum (unprotected) or the authentication tag (protected,
 // the payload's bytes before the tag taken as the body) made to fit.
@@ -166,6 +172,22 @@ Bytes Repaired(std::span<const uint8_t> input) {
   crypto_generichash(file.data() + checksum_offset, kHeaderChecksumSize, file.data(),
                      checksum_offset, nullptr, 0);
   uint8_t* body = file.data() + header_size;
+  if (is_protected && file[kVersionOffset] == format::kVersion3) {
+    // Sealed anew in chunks: the salt, cost and minor version of the input,
+    // the body what fits of the payload.
+    format::Protection protection{true, {}, {0, 0}};
+    std::copy_n(file.begin() + format::kSaltOffset, format::kSaltSize, protection.salt.begin());
+    protection.cost.opslimit = GetLe(file.data() + format::kOpslimitOffset);
+    protection.cost.memlimit = static_cast<size_t>(GetLe(file.data() + format::kMemlimitOffset));
+    size_t plain = payload;
+    while (plain > 0 && format::SealedSize(plain) > payload) --plain;
+    const Bytes clear(body, body + plain);
+    Bytes sealed;
+    format::Sealer sealer;
+    if (!sealer.Begin(clear, file[kMinorOffset], protection, kKey.data(), sealed)) return {};
+    sealer.Finish();
+    return sealed;
+  }
   if (is_protected) {
     unsigned long long sealed = 0;
     crypto_aead_xchacha20poly1305_ietf_encrypt(body, &sealed, body, payload - format::kTagSize,

@@ -387,7 +387,8 @@ bool StillTheFileRead(int dir_fd, const std::string& entry, const FileIdentity& 
 
 WriteStatus ReplaceFile(int dir_fd, const std::string& entry, std::span<const uint8_t> content,
                         const BeforeReplace& before_replace, std::optional<mode_t> mode,
-                        const std::function<void()>& before_rename) {
+                        const std::function<void()>& before_rename,
+                        const std::atomic<size_t>* ready) {
   const std::optional<TargetFile> target = ResolveTarget(dir_fd, entry);
   if (!target) return {false, errno != 0 ? errno : ELOOP, std::nullopt};
   // Unless told otherwise, the new file takes the old one's permission bits.
@@ -408,7 +409,23 @@ WriteStatus ReplaceFile(int dir_fd, const std::string& entry, std::span<const ui
     Log({DiskOperation::Open, InodeOf(target->dir_fd), temporary, 0, {}, InodeOf(fd)});
   }
   bool ok = ::fchmod(fd, *mode) == 0 || (error = errno, false);
-  ok = ok && WriteAll(fd, content, error) && SyncFile(fd, error);
+  for (size_t done = 0; ok && done < content.size();) {
+    const size_t final = ready != nullptr ? ready->load(std::memory_order_acquire) : content.size();
+    if (final == done) {
+      ready->wait(done, std::memory_order_acquire);
+      continue;
+    }
+    ok = WriteAll(fd, content.subspan(done, final - done), error);
+#ifdef __linux__
+    // The disk may take these bytes now, beside the making of the rest.
+    if (ok && ready != nullptr) {
+      ::sync_file_range(fd, static_cast<off_t>(done), static_cast<off_t>(final - done),
+                        SYNC_FILE_RANGE_WRITE);
+    }
+#endif
+    done = final;
+  }
+  ok = ok && SyncFile(fd, error);
   // A second descriptor tells the new file's identity once it is in place
   // (the rename changes its change time).
   const Descriptor written(ok ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1);

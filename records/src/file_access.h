@@ -9,6 +9,7 @@
 #include <sys/types.h>
 #include <time.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -146,11 +147,15 @@ bool StillTheFileRead(int dir_fd, const std::string& entry, const FileIdentity& 
 // moment leaves the old or the new content.
 // `before_rename`, when given, runs once the new content is flushed, right
 // before the rename: the moment to wait for what `before_replace` started
-// beside the write.
+// beside the write. `ready`, when given, counts the first bytes of `content`
+// that are final while another thread still makes the rest: they are written
+// as they come, and handed to the disk at once, so that the writing goes on
+// beside the making.
 WriteStatus ReplaceFile(int dir_fd, const std::string& entry, std::span<const uint8_t> content,
                         const BeforeReplace& before_replace = nullptr,
                         std::optional<mode_t> mode = std::nullopt,
-                        const std::function<void()>& before_rename = nullptr);
+                        const std::function<void()>& before_rename = nullptr,
+                        const std::atomic<size_t>* ready = nullptr);
 
 // Removes what a crash during ReplaceFile may have left behind.
 void RemoveStaleTemporary(int dir_fd, const std::string& entry);

@@ -4,6 +4,7 @@
 #include <sodium.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <thread>
 #include <utility>
@@ -138,13 +139,28 @@ Saved SealAndReplace(const SaveTarget& target, const format::Body& body,
   const auto join = [&keeping] {
     if (keeping.joinable()) keeping.join();
   };
-  if (!format::SealFileInto(body, protection, key, sealed)) {
+  // Steps 2 and 3 side by side: the body is sealed on a thread of its own,
+  // and what is sealed is written as it comes.
+  format::Sealer sealer;
+  if (!sealer.Begin(body, protection, key, sealed)) {
     join();
     return {{StoreFailure::FileFull}, std::nullopt};
   }
+  std::atomic<size_t> ready{sealer.header_size()};
+  std::jthread sealing([&sealer, &ready] {
+    sealer.Finish([&ready](size_t final) {
+      ready.store(final, std::memory_order_release);
+      ready.notify_all();
+    });
+  });
+  const auto wait = [&] {
+    join();
+    // Everything sealed is written before the rename; the thread is done.
+    if (sealing.joinable()) sealing.join();
+  };
   const WriteStatus status =
-      ReplaceFile(target.dir_fd, target.entry, sealed, nullptr, std::nullopt, join);
-  join();
+      ReplaceFile(target.dir_fd, target.entry, sealed, nullptr, std::nullopt, wait, &ready);
+  wait();
   if (!status.written) return {FailureOfError(status.error), std::nullopt};
   return {{}, status.identity};
 }

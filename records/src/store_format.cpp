@@ -686,7 +686,7 @@ std::optional<Envelope> ParseEnvelope(std::span<const uint8_t> file) {
       std::copy_n(header.begin() + kKeyCheckOffset, kKeyCheckSize, check.begin());
       e.key_check = check;
     }
-    if (payload_size < kTagSize) return std::nullopt;
+    if (payload_size < (e.version == kVersion3 ? kStreamTagSize : kTagSize)) return std::nullopt;
   } else if (!AllZero(header.subspan(kOpslimitOffset, checksum_offset - kOpslimitOffset))) {
     return std::nullopt;
   }
@@ -720,20 +720,118 @@ std::optional<Body> OpenUnprotected(const Envelope& e) {
   return Body::Decode(Bytes(e.payload.begin(), e.payload.end()), e.version, e.minor);
 }
 
+size_t SealedSize(size_t plain) {
+  return plain + (plain / kChunkSize + 1) * kStreamTagSize;
+}
+
+bool Unseal(const Envelope& e, const uint8_t* key, Bytes& plain) {
+  if (!e.protection.is_protected) return false;
+  if (e.version != kVersion3) {
+    if (e.payload.size() < kTagSize) return false;
+    plain.resize(e.payload.size() - kTagSize);
+    unsigned long long plain_size = 0;
+    const uint8_t* nonce = e.header.data() + kNonceOffset;
+    return crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &plain_size, nullptr,
+                                                      e.payload.data(), e.payload.size(),
+                                                      e.header.data(), e.header.size(), nonce,
+                                                      key) == 0 &&
+           plain_size == plain.size();
+  }
+  // Whole chunks, then the last one, shorter, with the final tag.
+  const size_t sealed_chunk = kChunkSize + kStreamTagSize;
+  const size_t whole = e.payload.size() / sealed_chunk;
+  const size_t rest = e.payload.size() - whole * sealed_chunk;
+  if (rest < kStreamTagSize) return false;
+  plain.resize(whole * kChunkSize + rest - kStreamTagSize);
+  crypto_secretstream_xchacha20poly1305_state state;
+  bool ok = crypto_secretstream_xchacha20poly1305_init_pull(&state, e.header.data() + kNonceOffset,
+                                                            key) == 0;
+  for (size_t i = 0; i <= whole && ok; ++i) {
+    const size_t in_size = i < whole ? sealed_chunk : rest;
+    unsigned char tag = 0;
+    unsigned long long out_size = 0;
+    ok = crypto_secretstream_xchacha20poly1305_pull(
+             &state, plain.data() + i * kChunkSize, &out_size, &tag,
+             e.payload.data() + i * sealed_chunk, in_size, i == 0 ? e.header.data() : nullptr,
+             i == 0 ? e.header.size() : 0) == 0 &&
+         out_size == in_size - kStreamTagSize &&
+         tag == (i < whole ? crypto_secretstream_xchacha20poly1305_TAG_MESSAGE
+                           : crypto_secretstream_xchacha20poly1305_TAG_FINAL);
+  }
+  sodium_memzero(&state, sizeof state);
+  return ok;
+}
+
 std::optional<Body> OpenProtected(const Envelope& e, const uint8_t* key) {
-  if (!e.protection.is_protected || e.payload.size() < kTagSize) return std::nullopt;
-  Bytes plain(e.payload.size() - kTagSize);
-  unsigned long long plain_size = 0;
-  const uint8_t* nonce = e.header.data() + kNonceOffset;
-  if (crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &plain_size, nullptr,
-                                                 e.payload.data(), e.payload.size(),
-                                                 e.header.data(), e.header.size(), nonce,
-                                                 key) != 0 ||
-      plain_size != plain.size()) {
-    sodium_memzero(plain.data(), plain.size());
+  Bytes plain;
+  if (!Unseal(e, key, plain)) {
+    WipeBytes(plain);
     return std::nullopt;
   }
   return Body::Decode(std::move(plain), e.version, e.minor);
+}
+
+struct Sealer::Stream {
+  crypto_secretstream_xchacha20poly1305_state state;
+  ~Stream() { sodium_memzero(&state, sizeof state); }
+};
+
+Sealer::Sealer() = default;
+Sealer::~Sealer() = default;
+
+bool Sealer::Begin(const Body& body, const Protection& protection, const uint8_t* key,
+                   Bytes& file) {
+  return Begin(body.bytes(), body.minor(), protection, key, file);
+}
+
+bool Sealer::Begin(std::span<const uint8_t> plain, uint8_t minor, const Protection& protection,
+                   const uint8_t* key, Bytes& file) {
+  protected_ = protection.is_protected;
+  plain_ = plain;
+  file_ = &file;
+  if (!protected_) {
+    if (plain.size() > kMaxPayload) return false;
+    file = EncodeHeader(protection, minor, static_cast<uint32_t>(plain.size()), {}, KeyCheck{});
+    file.resize(kHeaderSize + plain.size() + kChecksumSize);
+    return true;
+  }
+  const size_t sealed = SealedSize(plain.size());
+  if (sealed > kMaxPayload) return false;
+  stream_ = std::make_unique<Stream>();
+  std::array<uint8_t, kNonceSize> stream_header{};
+  static_assert(crypto_secretstream_xchacha20poly1305_HEADERBYTES == kNonceSize);
+  static_assert(crypto_secretstream_xchacha20poly1305_ABYTES == kStreamTagSize);
+  crypto_secretstream_xchacha20poly1305_init_push(&stream_->state, stream_header.data(), key);
+  const Bytes header = EncodeHeader(protection, minor, static_cast<uint32_t>(sealed),
+                                    stream_header, KeyCheckOf(key));
+  file.resize(kHeaderSize + sealed);
+  std::copy(header.begin(), header.end(), file.begin());
+  return true;
+}
+
+void Sealer::Finish(const std::function<void(size_t)>& progress) {
+  Bytes& file = *file_;
+  if (!protected_) {
+    std::copy(plain_.begin(), plain_.end(), file.begin() + kHeaderSize);
+    crypto_generichash(file.data() + kHeaderSize + plain_.size(), kChecksumSize, file.data(),
+                       kHeaderSize + plain_.size(), nullptr, 0);
+    if (progress) progress(file.size());
+    return;
+  }
+  const size_t whole = plain_.size() / kChunkSize;
+  uint8_t* out = file.data() + kHeaderSize;
+  for (size_t i = 0; i <= whole; ++i) {
+    const size_t size = i < whole ? kChunkSize : plain_.size() - whole * kChunkSize;
+    unsigned long long sealed = 0;
+    crypto_secretstream_xchacha20poly1305_push(
+        &stream_->state, out, &sealed, plain_.data() + i * kChunkSize, size,
+        i == 0 ? file.data() : nullptr, i == 0 ? kHeaderSize : 0,
+        i < whole ? crypto_secretstream_xchacha20poly1305_TAG_MESSAGE
+                  : crypto_secretstream_xchacha20poly1305_TAG_FINAL);
+    out += sealed;
+    if (progress) progress(static_cast<size_t>(out - file.data()));
+  }
+  stream_.reset();
 }
 
 std::optional<Bytes> SealFile(const Body& body, const Protection& protection,
@@ -745,29 +843,9 @@ std::optional<Bytes> SealFile(const Body& body, const Protection& protection,
 
 bool SealFileInto(const Body& body, const Protection& protection, const uint8_t* key,
                   Bytes& file) {
-  const std::span<const uint8_t> plain = body.bytes();
-  if (plain.size() + kTagSize > kMaxPayload) return false;
-  std::array<uint8_t, kNonceSize> nonce{};
-  if (protection.is_protected) {
-    randombytes_buf(nonce.data(), nonce.size());
-    const Bytes header = EncodeHeader(protection, body.minor(),
-                                      static_cast<uint32_t>(plain.size() + kTagSize),
-                                      nonce, KeyCheckOf(key));
-    file.resize(kHeaderSize + plain.size() + kTagSize);
-    std::copy(header.begin(), header.end(), file.begin());
-    unsigned long long sealed = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(file.data() + kHeaderSize, &sealed, plain.data(),
-                                               plain.size(), file.data(), kHeaderSize, nullptr,
-                                               nonce.data(), key);
-  } else {
-    file = EncodeHeader(protection, body.minor(), static_cast<uint32_t>(plain.size()), nonce,
-                        KeyCheck{});
-    file.reserve(file.size() + plain.size() + kChecksumSize);
-    file.insert(file.end(), plain.begin(), plain.end());
-    std::array<uint8_t, kChecksumSize> sum;
-    crypto_generichash(sum.data(), sum.size(), file.data(), file.size(), nullptr, 0);
-    file.insert(file.end(), sum.begin(), sum.end());
-  }
+  Sealer sealer;
+  if (!sealer.Begin(body, protection, key, file)) return false;
+  sealer.Finish();
   return true;
 }
 

@@ -41,9 +41,16 @@
 // a record file, so no file can make an opening take minutes or gigabytes.
 //
 // All integers are little-endian. A protected file's payload is the body
-// sealed with XChaCha20-Poly1305 (IETF), the whole header as associated data.
-// An unprotected file's payload is the plain body, followed by the
-// BLAKE2b-256 of header and body.
+// sealed with libsodium's secretstream (XChaCha20-Poly1305) in chunks of
+// kChunkSize bytes of body, each sealed chunk kStreamTagSize bytes longer:
+// the stream's header takes the place of the nonce at offset 48, the whole
+// file header is the associated data of the first chunk, and the last chunk
+// (shorter than kChunkSize, possibly empty) alone carries the final tag, so
+// that a file cut or extended at a chunk's end does not open. Chunks let a
+// change write the first part of the file while it seals the rest. (Versions
+// 1 and 2 sealed the body whole with XChaCha20-Poly1305 (IETF), the nonce at
+// offset 48, the whole header as associated data.) An unprotected file's
+// payload is the plain body, followed by the BLAKE2b-256 of header and body.
 //
 // The body of version 3 is a sequence of items to its end, each
 //
@@ -84,6 +91,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -113,6 +122,8 @@ inline constexpr size_t kKeyCheckSize = 16;
 inline constexpr size_t kTagSize = 16;
 inline constexpr size_t kChecksumSize = 32;
 inline constexpr size_t kHeaderChecksumSize = 16;
+inline constexpr size_t kChunkSize = size_t{64} << 10;
+inline constexpr size_t kStreamTagSize = 17;
 // Where the header's fields lie (see above).
 inline constexpr size_t kMagicSize = 8;
 inline constexpr size_t kVersionOffset = 8;  // the major version; versions 1 and 2: 16 bits
@@ -258,6 +269,44 @@ KeyCheck KeyCheckOf(const uint8_t* key);
 std::optional<Body> OpenUnprotected(const Envelope& envelope);
 // The body of a protected file that authenticates with this key.
 std::optional<Body> OpenProtected(const Envelope& envelope, const uint8_t* key);
+
+// The size of the sealed payload of a protected version 3 file whose body
+// has `plain` bytes.
+size_t SealedSize(size_t plain);
+
+// The body of a protected file that authenticates with this key, as plain
+// bytes, not yet decoded; false when it does not.
+bool Unseal(const Envelope& envelope, const uint8_t* key, Bytes& plain);
+
+// A sealing in two steps, so that the first bytes of the file can be written
+// while the rest is sealed: Begin sizes the file and writes its header,
+// Finish seals the body after it, telling how many of the file's first bytes
+// are final after each chunk. The stream's state is wiped when it is
+// dropped.
+class Sealer {
+ public:
+  Sealer();
+  ~Sealer();
+  Sealer(const Sealer&) = delete;
+  Sealer& operator=(const Sealer&) = delete;
+
+  // False (and `file` unspecified) when the body outgrows kMaxPayload. The
+  // body's bytes and `file` must stay as they are until Finish returns.
+  bool Begin(const Body& body, const Protection& protection, const uint8_t* key, Bytes& file);
+  // The same for plain bytes that need not be a body (tests and fuzzing).
+  bool Begin(std::span<const uint8_t> plain, uint8_t minor, const Protection& protection,
+             const uint8_t* key, Bytes& file);
+  // The header's size: the bytes final once Begin returned.
+  size_t header_size() const { return kHeaderSize; }
+  void Finish(const std::function<void(size_t)>& progress = nullptr);
+
+ private:
+  struct Stream;
+  std::unique_ptr<Stream> stream_;
+  std::span<const uint8_t> plain_;
+  Bytes* file_ = nullptr;
+  bool protected_ = false;
+};
 
 // A complete version 3 file; std::nullopt when the body outgrows kMaxPayload.
 // `key` is used only when the protection says so; a fresh random nonce is

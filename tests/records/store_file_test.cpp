@@ -105,6 +105,55 @@ TEST_F(StoreFileTest, TruncatedExtendedAndBitFlippedFilesAreRefused) {
   }
 }
 
+// A protected body is sealed in chunks: bodies at and around the chunks'
+// ends read back whole, and damage in any chunk, or a header changed with
+// its checksum made to fit, is refused.
+TEST(StoreSealTest, BodiesOfManyChunksReadBackAndEveryChunkIsChecked) {
+  const format::Salt salt{4, 5, 6};
+  const auto key = DeriveKey("pw", salt, kTestCost);
+  ASSERT_TRUE(key);
+  const format::Protection protection{true, salt, kTestCost};
+  const size_t chunk = format::kChunkSize;
+  for (const size_t size : {size_t{0}, size_t{1}, chunk - 1, chunk, chunk + 1, 2 * chunk + 7}) {
+    SCOPED_TRACE(size);
+    Bytes plain(size);
+    for (size_t i = 0; i < size; ++i) plain[i] = static_cast<uint8_t>(i * 7 + 3);
+    Bytes file;
+    format::Sealer sealer;
+    ASSERT_TRUE(sealer.Begin(plain, 0, protection, key->key->data(), file));
+    size_t last = 0;
+    sealer.Finish([&](size_t final) {
+      EXPECT_GT(final, last);
+      last = final;
+    });
+    EXPECT_EQ(last, file.size());
+    EXPECT_EQ(file.size(), format::kHeaderSize + format::SealedSize(size));
+    const std::optional<format::Envelope> e = format::ParseEnvelope(file);
+    ASSERT_TRUE(e);
+    Bytes read;
+    ASSERT_TRUE(format::Unseal(*e, key->key->data(), read));
+    EXPECT_EQ(read, plain);
+    // A flip in each chunk, the last byte of its tag included.
+    for (size_t at = format::kHeaderSize; at < file.size(); at += chunk) {
+      for (const size_t offset : {at, std::min(at + chunk + format::kStreamTagSize, file.size()) - 1}) {
+        Bytes damaged = file;
+        damaged[offset] ^= 0x01;
+        const std::optional<format::Envelope> d = format::ParseEnvelope(damaged);
+        ASSERT_TRUE(d);
+        EXPECT_FALSE(format::Unseal(*d, key->key->data(), read)) << offset;
+      }
+    }
+    Bytes header_changed = file;
+    header_changed[format::kMinorOffset] ^= 0x01;
+    crypto_generichash(header_changed.data() + format::kHeaderChecksumOffset,
+                       format::kHeaderChecksumSize, header_changed.data(),
+                       format::kHeaderChecksumOffset, nullptr, 0);
+    const std::optional<format::Envelope> h = format::ParseEnvelope(header_changed);
+    ASSERT_TRUE(h);
+    EXPECT_FALSE(format::Unseal(*h, key->key->data(), read));
+  }
+}
+
 TEST_F(StoreFileTest, ForeignFilesAreRefused) {
   MakeFile("sound", "", kRows);
   const Bytes sound = ReadBytes(dir_ / "sound.edb");
