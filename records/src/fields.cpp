@@ -9,8 +9,8 @@ namespace records {
 using namespace values::literals;
 
 FieldList OvertimeSchema() {
-  return {{"日期"_gbk, FieldKind::Text, 8},     {"G1", FieldKind::Integer, 4},
-          {"G2", FieldKind::Integer, 4},         {"G3", FieldKind::Integer, 4},
+  return {{"日期"_gbk, FieldKind::Text, 8},        {"G1", FieldKind::Integer, 4},
+          {"G2", FieldKind::Integer, 4},           {"G3", FieldKind::Integer, 4},
           {"事假旷工"_gbk, FieldKind::Integer, 4}, {"病假"_gbk, FieldKind::Integer, 4}};
 }
 

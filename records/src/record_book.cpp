@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <unordered_map>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "backups.h"
@@ -151,11 +151,11 @@ KeyNumbers NumbersOfKey(std::string_view key) {
 // counted by their numbers; any other key by its text.
 struct EntryIndex {
   using Sums = std::array<uint32_t, kCategoryCount>;
-  bool keyed = false;  // the first field is a text: the day key
-  bool fits = false;   // and the next five integers: the hours of each category
+  bool keyed = false;    // the first field is a text: the day key
+  bool fits = false;     // and the next five integers: the hours of each category
   size_t emptyKeys = 0;  // keys without a month part
-  std::array<std::array<uint32_t, 32>, 13> days{};  // entries of each written key
-  std::array<Sums, 13> monthSums{};                 // by the month of a written key
+  std::array<std::array<uint32_t, 32>, 13> days{};        // entries of each written key
+  std::array<Sums, 13> monthSums{};                       // by the month of a written key
   std::vector<std::pair<std::string, Sums>> otherMonths;  // by another key's month part
   std::unordered_map<std::string, uint32_t> otherKeys;    // entries of each other key
 
@@ -363,9 +363,7 @@ struct RecordBook::Session {
   std::optional<NamedFile> named;
   format::Bytes spare;  // memory for the next sealing
 
-  const DirectoryLock* lock() const {
-    return named && named->own ? &*named->own : nullptr;
-  }
+  const DirectoryLock* lock() const { return named && named->own ? &*named->own : nullptr; }
 
   // Writes the held body over the file. Not written: the file is as it was,
   // and the items are read again at the next operation.
@@ -406,8 +404,6 @@ struct RecordFile::Gate {
 RecordFile::RecordFile(Text directory, KeyCost cost)
     : directory_(std::move(directory)), cost_(cost), gate_(std::make_unique<Gate>()) {}
 
-RecordFile::RecordFile(const RecordFile& other)
-    : directory_(other.directory_), cost_(other.cost_), gate_(std::make_unique<Gate>()) {}
 RecordFile::~RecordFile() = default;
 RecordFile::RecordFile(RecordFile&& other) noexcept = default;
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept = default;
@@ -477,8 +473,8 @@ RecordFile::Opened RecordFile::Open(PasswordKey key) {
       gate_->keys = KeyCache();
       session->held.emplace(RecordBook::Held::Of(named->entry, std::move(file)));
       return {OpenStatus::Opened,
-              std::unique_ptr<RecordBook>(new RecordBook(
-                  RecordFile(directory_, cost_), name, std::move(key), std::move(session)))};
+              std::unique_ptr<RecordBook>(new RecordBook(RecordFile(directory_, cost_), name,
+                                                         std::move(key), std::move(session)))};
     }
     case OpenOutcome::NewerVersion:
       return {OpenStatus::NewerVersion, nullptr};
@@ -597,9 +593,8 @@ RecordResult RecordBook::Record(values::DateTime day, std::string_view hoursText
       }
       values[column - 1] = IntegerValue(hours);
     }
-    const RecordStamp stamp{
-        static_cast<int32_t>(FloorDiv(values::SecondsOf(day), kSecondsPerDay)),
-        values::SecondsOf(values::CurrentDate())};
+    const RecordStamp stamp{static_cast<int32_t>(FloorDiv(values::SecondsOf(day), kSecondsPerDay)),
+                            values::SecondsOf(values::CurrentDate())};
     const bool hadItems = h->body.item_count() > 1;
     h->body.Append(values, stamp);
     if (const StoreResult saved = session_->Save(hadItems); !saved) {
@@ -647,8 +642,7 @@ MonthTotals RecordBook::Totals(std::string_view monthText) {
     // entries do not hold what the totals read.
     EntryIndex::Sums sums{};
     for (size_t r = 0; r < body.record_count(); ++r) {
-      const std::optional<std::string_view> month =
-          values::FirstPiece(KeyOf(body, r), MonthMark());
+      const std::optional<std::string_view> month = values::FirstPiece(KeyOf(body, r), MonthMark());
       if (!month) throw values::FatalError(1, "数组成员引用下标超出定义范围"_gbk);
       if (values::CompareText(*month, monthText) != 0) continue;
       for (int c = 0; c < kCategoryCount; ++c) {
@@ -732,9 +726,9 @@ StoreResult RecordBook::Restore(const BackupInfo& backup) {
 }
 
 StoreResult RecordBook::RestoreFromFile(const Text& path, BookFile into) {
-  const StoreResult restored = RestoreNamed(NameOf(into), path, key_.bytes(),
-                                            Replaced::KeptAsBackup, KeyUse::WithinKnownCost,
-                                            session_->keys);
+  const StoreResult restored =
+      RestoreNamed(NameOf(into), path, key_.bytes(), Replaced::KeptAsBackup,
+                   KeyUse::WithinKnownCost, session_->keys);
   if (!into.archiveYear) session_->held.reset();
   return restored;
 }

@@ -42,8 +42,8 @@ DecodedFile DecodeFile(std::span<const uint8_t> bytes, std::string_view password
   if (!SodiumReady()) return opened;
   const std::optional<format::Envelope> envelope = format::ParseEnvelope(bytes);
   if (!envelope) {
-    opened.outcome = format::IsNewerVersion(bytes) ? OpenOutcome::NewerVersion
-                                                   : OpenOutcome::NotRecordFile;
+    opened.outcome =
+        format::IsNewerVersion(bytes) ? OpenOutcome::NewerVersion : OpenOutcome::NotRecordFile;
     return opened;
   }
   opened.protection = envelope->protection;
@@ -126,11 +126,11 @@ Saved SealAndReplace(const SaveTarget& target, const format::Body& body,
           // A backup that cannot be made does not stop the change: the
           // change itself is what the user asked for, and the old file has
           // been kept by every earlier change.
-          std::optional<OutdatedBackups> outdated = KeepBackupLeavingOutdated(
-              target.dir_fd, target.name, old, values::CurrentDate());
+          std::optional<OutdatedBackups> outdated =
+              KeepBackupLeavingOutdated(target.dir_fd, target.name, old, values::CurrentDate());
           if (outdated && !outdated->names.empty()) {
-            removing = std::jthread(
-                [outdated = std::move(*outdated)] { RemoveOutdated(outdated); });
+            removing =
+                std::jthread([outdated = std::move(*outdated)] { RemoveOutdated(outdated); });
           }
         });
       }
@@ -199,7 +199,8 @@ std::vector<NamedBackup> BackupsOfNamed(std::string_view gbk_name) {
   return backups;
 }
 
-StoreResult RestoreInto(const NamedFile& target, std::span<const uint8_t> bytes, Replaced replaced) {
+StoreResult RestoreInto(const NamedFile& target, std::span<const uint8_t> bytes,
+                        Replaced replaced) {
   std::optional<TargetFile> file = ResolveTarget(target.dir_fd, target.entry);
   if (!file) return {StoreFailure::DiskError};
   // The restored file takes the permission bits of the file it replaces, also

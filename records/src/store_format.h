@@ -12,7 +12,7 @@
 //       16    8  Argon2id opslimit   }
 //       24    8  Argon2id memlimit   }
 //       32   16  Argon2id salt       } zero in an unprotected file
-//       48   24  XChaCha20 nonce     }
+//       48   24  stream header       }  (the XChaCha20 nonce in versions 1 and 2)
 //       72   16  key check           }
 //       88   16  BLAKE2b-128 of bytes 0..87, so a damaged header is refused
 //                before any key derivation

@@ -101,10 +101,10 @@ Verdict CheckCrashStates(const Directories& before, const std::vector<DiskStep>&
     std::vector<size_t> maybe;
     for (size_t i = 0; i < k; ++i) {
       if (!ChangesNames(steps[i].operation)) continue;
-      const ino_t dir = steps[i].operation == DiskOperation::Link ||
-                                steps[i].operation == DiskOperation::Rename
-                            ? steps[i].to_directory
-                            : steps[i].directory;
+      const ino_t dir =
+          steps[i].operation == DiskOperation::Link || steps[i].operation == DiskOperation::Rename
+              ? steps[i].to_directory
+              : steps[i].directory;
       bool flushed = false;
       for (size_t j = i + 1; j < k && !flushed; ++j) {
         flushed = steps[j].operation == DiskOperation::SyncDirectory && steps[j].directory == dir;
@@ -136,7 +136,8 @@ Verdict CheckCrashStates(const Directories& before, const std::vector<DiskStep>&
       bool backedUp = false;
       if (kept != top.end()) {
         for (const auto& [name, inode] : dirs[kept->second]) {
-          if (!whole.contains(inode)) verdict.faults.push_back(state + ": backup " + name + " torn");
+          if (!whole.contains(inode))
+            verdict.faults.push_back(state + ": backup " + name + " torn");
           backedUp = backedUp || inode == oldFile;
         }
       }
@@ -172,11 +173,15 @@ TEST_F(PowerLossTest, EveryCrashStateOfAChangeOpensAsBeforeOrAfterIt) {
   };
   const Change changes[] = {
       {"the first recording, which makes the backup folder",
-       [&] { return book.Record(values::MakeDate(2026, 3, 2), "3", EntryCategory::G1).outcome ==
-                    RecordOutcome::Recorded; }},
+       [&] {
+         return book.Record(values::MakeDate(2026, 3, 2), "3", EntryCategory::G1).outcome ==
+                RecordOutcome::Recorded;
+       }},
       {"a recording beside earlier backups",
-       [&] { return book.Record(values::MakeDate(2026, 3, 3), "4", EntryCategory::G2).outcome ==
-                    RecordOutcome::Recorded; }},
+       [&] {
+         return book.Record(values::MakeDate(2026, 3, 3), "4", EntryCategory::G2).outcome ==
+                RecordOutcome::Recorded;
+       }},
       {"a delete", [&] { return static_cast<bool>(book.DeleteLast()); }},
       {"items of a later feature",
        [&] { return static_cast<bool>(book.ReplaceItems(ItemKind::Deduction, {"x"})); }},
@@ -189,10 +194,10 @@ TEST_F(PowerLossTest, EveryCrashStateOfAChangeOpensAsBeforeOrAfterIt) {
     LogDiskSteps(&steps);
     ASSERT_TRUE(change.run());
     LogDiskSteps(nullptr);
-    const Verdict verdict = CheckCrashStates(before, steps, InodeOf(dir_), kDiskName,
-                                             "加班备份", oldFile, InodeOf(FilePath()));
-    EXPECT_TRUE(verdict.faults.empty()) << verdict.faults.front() << " (" << verdict.faults.size()
-                                        << " in all)";
+    const Verdict verdict = CheckCrashStates(before, steps, InodeOf(dir_), kDiskName, "加班备份",
+                                             oldFile, InodeOf(FilePath()));
+    EXPECT_TRUE(verdict.faults.empty())
+        << verdict.faults.front() << " (" << verdict.faults.size() << " in all)";
   }
 }
 

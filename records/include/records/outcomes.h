@@ -42,9 +42,9 @@ enum class StoreFailure {
   DoesNotOpen,    // a file to restore or to add to does not open with the password
   FileFull,       // the change would make the file larger than a record file may be
   DiskFull,
-  NoPermission,   // no write access, or a read-only file system
-  DiskError,      // any other failure of the disk
-  NewerVersion,   // the file is of a later major version, which this program never writes
+  NoPermission,  // no write access, or a read-only file system
+  DiskError,     // any other failure of the disk
+  NewerVersion,  // the file is of a later major version, which this program never writes
 };
 
 struct [[nodiscard]] StoreResult {

@@ -118,7 +118,6 @@ class RecordFile {
   // new password.
   explicit RecordFile(Text directory, KeyCost cost = kDefaultKeyCost);
   ~RecordFile();
-  RecordFile(const RecordFile& other);
   RecordFile(RecordFile&& other) noexcept;
   RecordFile& operator=(RecordFile&& other) noexcept;
 
