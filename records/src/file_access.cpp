@@ -26,8 +26,16 @@ std::optional<InjectedFault>& Fault() {
   return fault;
 }
 
+// A change keeps its backup on a thread of its own, beside its write: the
+// seam is shared by both.
+std::mutex& FaultMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 // True (and errno set) when the seam fails this call of `operation`.
 bool Injected(DiskOperation operation) {
+  const std::lock_guard<std::mutex> lock(FaultMutex());
   std::optional<InjectedFault>& fault = Fault();
   if (!fault || fault->operation != operation || fault->times <= 0) return false;
   if (fault->skip > 0) {
@@ -91,6 +99,7 @@ bool Fsync(int fd, DiskOperation operation) {
 }  // namespace
 
 void InjectFault(std::optional<InjectedFault> fault) {
+  const std::lock_guard<std::mutex> lock(FaultMutex());
   Fault() = fault;
 }
 
