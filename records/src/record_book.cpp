@@ -159,6 +159,18 @@ struct EntryIndex {
   std::vector<std::pair<std::string, Sums>> otherMonths;  // by another key's month part
   std::unordered_map<std::string, uint32_t> otherKeys;    // entries of each other key
 
+  EntryIndex(const EntryIndex&) = default;
+  EntryIndex& operator=(const EntryIndex&) = default;
+  // What it tells of the entries is wiped with it, as the entries are.
+  ~EntryIndex() {
+    WipeMemory(days.data(), sizeof days);
+    WipeMemory(monthSums.data(), sizeof monthSums);
+    for (auto& [month, sums] : otherMonths) {
+      WipeMemory(month.data(), month.size());
+      WipeMemory(sums.data(), sizeof sums);
+    }
+  }
+
   explicit EntryIndex(const format::Body& body) {
     const FieldList& fields = body.fields();
     keyed = fields[0].kind == FieldKind::Text;
