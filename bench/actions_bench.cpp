@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -36,6 +37,7 @@
 #include "records/record_book.h"
 #include "store_format.h"
 #include "values/gbk.h"
+#include "values/text.h"
 
 namespace {
 
@@ -152,18 +154,50 @@ void ReadAndDecrypt(benchmark::State& state, Session& session) {
   if (!header) return state.SkipWithError("not a record file");
   const auto key = records::DeriveKey(bench::kPassword, header->protection.salt,
                                       header->protection.cost);
-  std::vector<uint8_t> plain(header->payload.size());
+  format::Bytes plain;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     const auto read = records::ReadFile(AT_FDCWD, file.string(), format::kMaxFileSize);
     const std::optional<format::Envelope> e = format::ParseEnvelope(read.bytes);
-    unsigned long long size = 0;
-    const bool ok = e && crypto_aead_xchacha20poly1305_ietf_decrypt(
-                             plain.data(), &size, nullptr, e->payload.data(), e->payload.size(),
-                             e->header.data(), e->header.size(), e->header.data() + 48,
-                             key->key->data()) == 0;
+    const bool ok = e && format::Unseal(*e, key->key->data(), plain);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     if (!ok) return state.SkipWithError("does not decrypt");
+  }
+}
+
+// What 读取数据库 must do at the least: the same entries, in memory, scanned
+// once and summed for the picked month.
+void ScanAndSum(benchmark::State& state, Session& session) {
+  namespace format = records::format;
+  struct Plain {
+    std::string key;
+    std::array<int32_t, records::kCategoryCount> hours;
+  };
+  const auto read = records::ReadFile(
+      AT_FDCWD, (session.directory.path() / bench::kRecordFileName).string(), format::kMaxFileSize);
+  const std::optional<format::Envelope> e = format::ParseEnvelope(read.bytes);
+  if (!e) return state.SkipWithError("not a record file");
+  const auto key = records::DeriveKey(bench::kPassword, e->protection.salt, e->protection.cost);
+  const std::optional<format::Body> body = format::OpenProtected(*e, key->key->data());
+  if (!body) return state.SkipWithError("does not decrypt");
+  std::vector<Plain> entries;
+  for (size_t r = 0; r < body->record_count(); ++r) {
+    Plain& p = entries.emplace_back(Plain{std::string(body->TextField(r, 0)), {}});
+    body->IntegerFields(r, 1, p.hours);
+  }
+  const std::string month = std::to_string(bench::kFreeMonth);
+  const std::string mark = values::Utf8ToGbk("月");
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    std::array<uint32_t, records::kCategoryCount> sums{};
+    for (const Plain& p : entries) {
+      const std::optional<std::string_view> part = values::FirstPiece(p.key, mark);
+      if (part && *part == month) {
+        for (int c = 0; c < records::kCategoryCount; ++c) sums[c] += static_cast<uint32_t>(p.hours[c]);
+      }
+    }
+    benchmark::DoNotOptimize(sums);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
   }
 }
 
@@ -220,6 +254,7 @@ void KeyDerivation(benchmark::State& state, Session& session) {
 void RegisterFloors() {
   const std::pair<const char*, void (*)(benchmark::State&, Session&)> floors[] = {
       {"BM_Floor/ReadAndDecrypt/100000", ReadAndDecrypt},
+      {"BM_Floor/ScanAndSum/100000", ScanAndSum},
       {"BM_Floor/DurableReplace/100000", DurableReplace},
       {"BM_Gate/FirstOpening/100000", GateOpening},
       {"BM_Floor/KeyDerivation/100000", KeyDerivation},

@@ -142,12 +142,14 @@ const ActionName kActions[] = {
 };
 
 constexpr double kFrame = 0.016;
+// Every click on a record file of ten years' entries.
+constexpr double kClick = 0.002;
 constexpr double kSmall = 3650;
 constexpr double kLarge = 100000;
 
 void ActionRows() {
   const double linear = kLarge / kSmall;
-  // Each action at 3,650 entries beside the empty file, with the frame as its
+  // Each action at 3,650 entries beside the empty file, with 2 ms as its
   // goal; at 100,000 beside 3,650, with linear growth as its goal.
   struct Scale {
     int entries;
@@ -173,7 +175,7 @@ void ActionRows() {
         const double ratio = *value / *floor;
         const std::string floorText = Time(*floor) + scale.floorText;
         if (scale.floorEntries == 0) {
-          Row(figure, Time(*value), floorText, Ratio(ratio), "< 16 ms", Met(*value, kFrame));
+          Row(figure, Time(*value), floorText, Ratio(ratio), "< 2 ms", Met(*value, kClick));
         } else {
           Row(figure, Time(*value), floorText, Ratio(ratio),
               "≤ " + Fixed(linear, "×") + " (linear)", Met(ratio, linear));
@@ -226,17 +228,20 @@ void BesideRows(std::initializer_list<Beside> rows,
   }
 }
 
-// The record file at 100,000 entries: reading within 3 times a bare read and
-// decryption of the same file, recording within 2 times a bare durable
-// replace of a file of its size, and the gate's first opening within 5 ms
-// beyond its key derivation.
+// The record file at 100,000 entries: reading within 1.2 times a plain scan
+// summing the same entries in memory (and beside a bare read and decryption
+// of the file), recording within 1.5 times a bare durable replace of a file
+// of its size, and the gate's first opening within 5 ms beyond its key
+// derivation.
 void RecordFileRows() {
   using Goal = Beside::Goal;
   BesideRows({
       {"按钮读取数据库, 100,000 entries", "BM_Click/ReadTotals/100000/",
-       "BM_Floor/ReadAndDecrypt/100000", " (read and decrypt the file)", Goal::Ratio, 3.0},
+       "BM_Floor/ScanAndSum/100000", " (scan and sum the entries in memory)", Goal::Ratio, 1.2},
+      {"按钮读取数据库, 100,000 entries", "BM_Click/ReadTotals/100000/",
+       "BM_Floor/ReadAndDecrypt/100000", " (read and decrypt the file)", Goal::None, 0},
       {"按钮加班记录, 100,000 entries", "BM_Click/Record/100000/",
-       "BM_Floor/DurableReplace/100000", " (durable replace, same size)", Goal::Ratio, 2.0},
+       "BM_Floor/DurableReplace/100000", " (durable replace, same size)", Goal::Ratio, 1.5},
   });
   const std::string figure = "Gate, first opening at 100,000 entries, beyond the key derivation, median";
   const auto opening = RealSeconds(QStringLiteral("BM_Gate/FirstOpening/100000"), "median");

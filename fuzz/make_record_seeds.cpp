@@ -1,7 +1,8 @@
 // Writes seed inputs of the record_file fuzz target into the directory given:
 // files made by the store itself (unprotected, protected, empty), the bare
-// body of one, and a protected file with its body in the clear, which the
-// target seals before reading.
+// body of one, a protected file with its body in the clear, which the target
+// seals before reading, and a file of a later minor version with items of
+// kinds this version does not know.
 //
 // Usage: make_record_seeds DIRECTORY
 #include <sodium.h>
@@ -73,22 +74,28 @@ int main(int argc, char** argv) {
         !store.MarkDeleted() || !Append(store, 11, 3, {0, 0, 0, -4, 6})) {
       return 1;
     }
-    WriteAll(out / "v2-store-unprotected", ReadAll(work / "seed.edb"));
+    WriteAll(out / "v3-store-unprotected", ReadAll(work / "seed.edb"));
     if (!store.SetStorePassword("Pw-7")) return 1;
-    WriteAll(out / "v2-store-protected", ReadAll(work / "seed.edb"));
+    WriteAll(out / "v3-store-protected", ReadAll(work / "seed.edb"));
     store.CloseStore();
   }
-  WriteAll(out / "v2-store-empty", ReadAll(work / "empty.edb"));
+  WriteAll(out / "v3-store-empty", ReadAll(work / "empty.edb"));
 
   namespace format = records::format;
-  const Bytes plain = ReadAll(out / "v2-store-unprotected");
-  const Bytes sealed = ReadAll(out / "v2-store-protected");
+  const Bytes plain = ReadAll(out / "v3-store-unprotected");
+  const Bytes sealed = ReadAll(out / "v3-store-protected");
   const Bytes body(plain.begin() + format::kHeaderSize, plain.end() - format::kChecksumSize);
-  WriteAll(out / "v2-body", body);
+  WriteAll(out / "v3-body", body);
   Bytes clear(sealed.begin(), sealed.begin() + format::kHeaderSize);
   clear.insert(clear.end(), body.begin(), body.end());
   clear.resize(clear.size() + format::kTagSize, 0);
-  WriteAll(out / "v2-protected-clear-body", clear);
+  WriteAll(out / "v3-protected-clear-body", clear);
+
+  std::optional<format::Body> later = format::Body::Decode(body, format::kVersion3, 1);
+  if (!later || !later->ReplaceItems(9, {"later"}) || !later->ReplaceItems(4, {"", "d"})) return 1;
+  const std::optional<Bytes> later_file = format::SealFile(*later, format::Protection{}, nullptr);
+  if (!later_file) return 1;
+  WriteAll(out / "v3-later-minor", *later_file);
 
   fs::remove_all(work);
   return 0;

@@ -314,7 +314,14 @@ void MainWindow::RunAction(const std::function<void()>& action) {
     // place the session goes on, else the program ends as with any file that
     // no longer opens.
     if (book_ && book_->FoundDamage() && OfferBackupForDamage(*book_, dialogs_)) return;
-    dialogs_.ShowFatalError(FatalErrorText(error.code(), ToQString(error.message())));
+    if (book_ && book_->FoundNewerVersion()) {
+      // A later version of the program wrote the file meanwhile: it is left
+      // as it is, and the program ends as at the gate.
+      dialogs_.ShowMessage(MessageIcon::Error,
+                           QStringLiteral("记录文件来自更新的版本：") + ToQString(book_->Path()));
+    } else {
+      dialogs_.ShowFatalError(FatalErrorText(error.code(), ToQString(error.message())));
+    }
     WipeSecrets();
     hooks_.endProcess(-1);
   }

@@ -159,6 +159,12 @@ bool StartUp(MainWindow& window, const values::Text& recordDirectory, records::K
         return true;
       case records::RecordFile::OpenStatus::WrongPassword:
         break;  // no message: the prompt simply comes back
+      case records::RecordFile::OpenStatus::NewerVersion:
+        // Neither read nor written: a later version of the program wrote it.
+        dialogs.ShowMessage(MessageIcon::Error,
+                            QStringLiteral("记录文件来自更新的版本：") + ToQString(file.Path()));
+        window.close();
+        return false;
       case records::RecordFile::OpenStatus::Damaged:
         if (std::unique_ptr<records::RecordBook> book =
                 OfferBackup(dialogs, file, std::move(key))) {

@@ -130,7 +130,8 @@ std::optional<OutdatedBackups> KeepBackupLeavingOutdated(int dir_fd, const std::
                                                          const TargetFile& file,
                                                          values::DateTime now) {
   const std::string folder_name = BackupFolderName(entry);
-  if (::mkdirat(dir_fd, folder_name.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+  const bool made = MakeDirectory(dir_fd, folder_name, 0700);
+  if (!made && errno != EEXIST) return std::nullopt;
   OutdatedBackups kept{
       Descriptor(::openat(dir_fd, folder_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), {}};
   if (!kept.folder.ok()) return std::nullopt;
@@ -154,9 +155,11 @@ std::optional<OutdatedBackups> KeepBackupLeavingOutdated(int dir_fd, const std::
       !CopyFile(file, kept.folder.get(), name)) {
     return std::nullopt;
   }
-  // The folder is not flushed here: the record file itself, old or new, is
-  // whole at any moment, and the flush of its directory after the change
-  // carries the new name in the folder with it on journalling file systems.
+  // The new name is on disk only once the folder is flushed: before the
+  // change replaces the file, so that no power loss after the change can
+  // take the version it replaced. (A folder just made is on disk with the
+  // flush of the record file's directory that ends the change.)
+  SyncDirectory(kept.folder.get());
 
   // The oldest beyond the newest kMaxBackups (the one just kept included).
   for (size_t i = kMaxBackups - 1; i < before.size(); ++i) kept.names.push_back(before[i].name);

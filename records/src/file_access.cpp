@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
 #include "values/gbk.h"
@@ -25,8 +26,16 @@ std::optional<InjectedFault>& Fault() {
   return fault;
 }
 
+// A change keeps its backup on a thread of its own, beside its write: the
+// seam is shared by both.
+std::mutex& FaultMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 // True (and errno set) when the seam fails this call of `operation`.
 bool Injected(DiskOperation operation) {
+  const std::lock_guard<std::mutex> lock(FaultMutex());
   std::optional<InjectedFault>& fault = Fault();
   if (!fault || fault->operation != operation || fault->times <= 0) return false;
   if (fault->skip > 0) {
@@ -45,18 +54,68 @@ std::string TemporaryName(const std::string& entry) {
   return name;
 }
 
+std::vector<DiskStep>*& StepLog() {
+  static std::vector<DiskStep>* log = nullptr;
+  return log;
+}
+
+ino_t InodeOf(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 ? st.st_ino : 0;
+}
+
+ino_t InodeAt(int dir_fd, const std::string& name) {
+  struct stat st;
+  return ::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? st.st_ino : 0;
+}
+
+// A change keeps its backup on a thread of its own, beside its write.
+std::mutex& StepLogMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+void Log(DiskStep step) {
+  const std::lock_guard<std::mutex> lock(StepLogMutex());
+  if (StepLog() != nullptr) StepLog()->push_back(std::move(step));
+}
+
+// Logs the flush of a file or a directory.
+void LogSync(int fd, DiskOperation operation) {
+  if (StepLog() == nullptr) return;
+  const ino_t inode = InodeOf(fd);
+  Log({operation, operation == DiskOperation::SyncDirectory ? inode : 0, {}, 0, {}, inode});
+}
+
 bool Fsync(int fd, DiskOperation operation) {
   if (Injected(operation)) return false;
   while (::fsync(fd) != 0) {
     if (errno != EINTR) return false;
   }
+  LogSync(fd, operation);
   return true;
 }
 
 }  // namespace
 
 void InjectFault(std::optional<InjectedFault> fault) {
+  const std::lock_guard<std::mutex> lock(FaultMutex());
   Fault() = fault;
+}
+
+void LogDiskSteps(std::vector<DiskStep>* log) {
+  const std::lock_guard<std::mutex> lock(StepLogMutex());
+  StepLog() = log;
+}
+
+bool MakeDirectory(int dir_fd, const std::string& name, mode_t mode) {
+  if (Injected(DiskOperation::MakeDirectory) || ::mkdirat(dir_fd, name.c_str(), mode) != 0) {
+    return false;
+  }
+  if (StepLog() != nullptr) {
+    Log({DiskOperation::MakeDirectory, InodeOf(dir_fd), name, 0, {}, InodeAt(dir_fd, name)});
+  }
+  return true;
 }
 
 bool WriteAll(int fd, std::span<const uint8_t> content, int& error) {
@@ -74,6 +133,7 @@ bool WriteAll(int fd, std::span<const uint8_t> content, int& error) {
     }
     done += static_cast<size_t>(n);
   }
+  if (StepLog() != nullptr) Log({DiskOperation::Write, 0, {}, 0, {}, InodeOf(fd)});
   return true;
 }
 
@@ -89,6 +149,9 @@ bool LinkFile(int from_dir, const std::string& from, int to_dir, const std::stri
     error = errno;
     return false;
   }
+  if (StepLog() != nullptr) {
+    Log({DiskOperation::Link, InodeOf(from_dir), from, InodeOf(to_dir), to, InodeAt(to_dir, to)});
+  }
   return true;
 }
 
@@ -98,6 +161,9 @@ bool RenameFile(int from_dir, const std::string& from, int to_dir, const std::st
       ::renameat(from_dir, from.c_str(), to_dir, to.c_str()) != 0) {
     error = errno;
     return false;
+  }
+  if (StepLog() != nullptr) {
+    Log({DiskOperation::Rename, InodeOf(from_dir), from, InodeOf(to_dir), to, InodeAt(to_dir, to)});
   }
   return true;
 }
@@ -329,7 +395,9 @@ bool StillTheFileRead(int dir_fd, const std::string& entry, const FileIdentity& 
 }
 
 WriteStatus ReplaceFile(int dir_fd, const std::string& entry, std::span<const uint8_t> content,
-                        const BeforeReplace& before_replace, std::optional<mode_t> mode) {
+                        const BeforeReplace& before_replace, std::optional<mode_t> mode,
+                        const std::function<void()>& before_rename,
+                        const std::atomic<size_t>* ready) {
   const std::optional<TargetFile> target = ResolveTarget(dir_fd, entry);
   if (!target) return {false, errno != 0 ? errno : ELOOP, std::nullopt};
   // Unless told otherwise, the new file takes the old one's permission bits.
@@ -346,8 +414,27 @@ WriteStatus ReplaceFile(int dir_fd, const std::string& entry, std::span<const ui
   const int fd = ::openat(target->dir_fd, temporary.c_str(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return {false, errno, std::nullopt};
+  if (StepLog() != nullptr) {
+    Log({DiskOperation::Open, InodeOf(target->dir_fd), temporary, 0, {}, InodeOf(fd)});
+  }
   bool ok = ::fchmod(fd, *mode) == 0 || (error = errno, false);
-  ok = ok && WriteAll(fd, content, error) && SyncFile(fd, error);
+  for (size_t done = 0; ok && done < content.size();) {
+    const size_t final = ready != nullptr ? ready->load(std::memory_order_acquire) : content.size();
+    if (final == done) {
+      ready->wait(done, std::memory_order_acquire);
+      continue;
+    }
+    ok = WriteAll(fd, content.subspan(done, final - done), error);
+#ifdef __linux__
+    // The disk may take these bytes now, beside the making of the rest.
+    if (ok && ready != nullptr) {
+      ::sync_file_range(fd, static_cast<off_t>(done), static_cast<off_t>(final - done),
+                        SYNC_FILE_RANGE_WRITE);
+    }
+#endif
+    done = final;
+  }
+  ok = ok && SyncFile(fd, error);
   // A second descriptor tells the new file's identity once it is in place
   // (the rename changes its change time).
   const Descriptor written(ok ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1);
@@ -355,6 +442,7 @@ WriteStatus ReplaceFile(int dir_fd, const std::string& entry, std::span<const ui
     error = errno;
     ok = false;
   }
+  if (before_rename) before_rename();
   ok = ok && RenameFile(target->dir_fd, temporary, target->dir_fd, target->entry, error);
   if (!ok) {
     ::unlinkat(target->dir_fd, temporary.c_str(), 0);

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 #include <time.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -144,9 +145,17 @@ bool StillTheFileRead(int dir_fd, const std::string& entry, const FileIdentity& 
 // permission bits `mode` (by default the old file's, owner-only for a new
 // file), renamed over the target and the directory flushed. A crash at any
 // moment leaves the old or the new content.
+// `before_rename`, when given, runs once the new content is flushed, right
+// before the rename: the moment to wait for what `before_replace` started
+// beside the write. `ready`, when given, counts the first bytes of `content`
+// that are final while another thread still makes the rest: they are written
+// as they come, and handed to the disk at once, so that the writing goes on
+// beside the making.
 WriteStatus ReplaceFile(int dir_fd, const std::string& entry, std::span<const uint8_t> content,
                         const BeforeReplace& before_replace = nullptr,
-                        std::optional<mode_t> mode = std::nullopt);
+                        std::optional<mode_t> mode = std::nullopt,
+                        const std::function<void()>& before_rename = nullptr,
+                        const std::atomic<size_t>* ready = nullptr);
 
 // Removes what a crash during ReplaceFile may have left behind.
 void RemoveStaleTemporary(int dir_fd, const std::string& entry);
@@ -157,7 +166,7 @@ bool SyncDirectory(int dir_fd);
 
 // Test seam: after `skip` calls that are made, the next `times` calls of one
 // system operation fail with `error` (an errno value). Tests only.
-enum class DiskOperation { Open, Write, SyncFile, Rename, SyncDirectory, Link };
+enum class DiskOperation { Open, Write, SyncFile, Rename, SyncDirectory, Link, MakeDirectory };
 struct InjectedFault {
   DiskOperation operation;
   int error;
@@ -165,6 +174,27 @@ struct InjectedFault {
   int skip = 0;
 };
 void InjectFault(std::optional<InjectedFault> fault);
+
+// Test seam: the operations made through the functions below, as a checker
+// of crash states needs them. Directories and files are named by inode.
+// Open: `name` created in `directory` as `file`; Write and SyncFile: of
+// `file`; Rename and Link: `name` of `directory` to `to_name` of
+// `to_directory`; SyncDirectory: of `directory`; MakeDirectory: `name` made
+// in `directory` as the directory `file`. Tests only.
+struct DiskStep {
+  DiskOperation operation;
+  ino_t directory = 0;
+  std::string name;
+  ino_t to_directory = 0;
+  std::string to_name;
+  ino_t file = 0;
+};
+// Starts (a log to append to) or stops (nullptr) logging.
+void LogDiskSteps(std::vector<DiskStep>* log);
+
+// Makes a directory through the seam; false (errno set) on failure, also
+// when it exists.
+bool MakeDirectory(int dir_fd, const std::string& name, mode_t mode);
 
 // The store's other file work goes through the same seam: each returns false
 // and sets `error` to the errno value on failure.

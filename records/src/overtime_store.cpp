@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
 #include <utility>
 
 #include "backups.h"
 #include "file_access.h"
 #include "key_cache.h"
+#include "record_io.h"
 #include "store_format.h"
 #include "values/fatal.h"
 #include "values/gbk.h"
@@ -21,16 +21,7 @@ namespace {
 
 using namespace values::literals;
 
-const Text kFieldDate = "日期"_gbk;
-const Text kFieldPersonal = "事假旷工"_gbk;
-const Text kFieldSick = "病假"_gbk;
-const Text kNoCurrentFile = "未指定当前数据库或者指定数据库未打开"_gbk;
 const Text kNoSuchField = "指定字段不存在"_gbk;
-
-bool SodiumReady() {
-  static const bool ready = sodium_init() >= 0;
-  return ready;
-}
 
 FieldValue EmptyValue(const FieldDef& field) {
   return field.kind == FieldKind::Text ? TextValue({}) : IntegerValue(0);
@@ -38,22 +29,6 @@ FieldValue EmptyValue(const FieldDef& field) {
 
 StoreResult Failed(StoreFailure failure) {
   return {failure};
-}
-
-StoreResult FailureOfError(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-      return Failed(StoreFailure::DiskFull);
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return Failed(StoreFailure::NoPermission);
-    case EFBIG:
-      return Failed(StoreFailure::FileFull);
-    default:
-      return Failed(StoreFailure::DiskError);
-  }
 }
 
 bool Exists(const TargetFile& file) {
@@ -66,47 +41,6 @@ const uint8_t* KeyBytes(const std::shared_ptr<const DerivedKey>& key) {
 }
 
 }  // namespace
-
-FieldList OvertimeSchema() {
-  return {{kFieldDate, FieldKind::Text, 8},        {"G1", FieldKind::Integer, 4},
-          {"G2", FieldKind::Integer, 4},           {"G3", FieldKind::Integer, 4},
-          {kFieldPersonal, FieldKind::Integer, 4}, {kFieldSick, FieldKind::Integer, 4}};
-}
-
-FieldValue TextValue(Text text) {
-  return {FieldKind::Text, std::move(text), 0};
-}
-FieldValue IntegerValue(int32_t value) {
-  return {FieldKind::Integer, {}, value};
-}
-
-values::FatalError NoCurrentFileError() {
-  return values::FatalError(0, kNoCurrentFile);
-}
-
-Text StoreFailureText(StoreFailure failure) {
-  switch (failure) {
-    case StoreFailure::None:
-      return {};
-    case StoreFailure::NoCurrentFile:
-      return "记录文件未能打开"_gbk;
-    case StoreFailure::NoRecord:
-      return "没有这条记录"_gbk;
-    case StoreFailure::BadValue:
-      return "数据不符合记录文件的格式"_gbk;
-    case StoreFailure::DoesNotOpen:
-      return "文件无法用当前密码打开"_gbk;
-    case StoreFailure::FileFull:
-      return "记录文件已达上限"_gbk;
-    case StoreFailure::DiskFull:
-      return "磁盘已满"_gbk;
-    case StoreFailure::NoPermission:
-      return "没有写入权限"_gbk;
-    case StoreFailure::DiskError:
-      return "磁盘写入出错"_gbk;
-  }
-  return {};
-}
 
 // The open file: everything an opening read from it, and the lock that keeps
 // other programs out until it is closed.
@@ -156,32 +90,14 @@ struct OvertimeStore::State {
     // The new file is sealed into the memory of the one before last, so that
     // a large file costs no fresh allocation per change.
     format::Bytes& bytes = spare;
-    if (!format::SealFileInto(body, protection, KeyBytes(key), bytes)) {
-      return Failed(StoreFailure::FileFull);
-    }
-    // The oldest backup is removed beside the write and done with before
-    // the change returns.
-    std::jthread removing;
-    BeforeReplace keep;
-    if (keep_backups && f.records_on_disk > 0) {
-      keep = [&](const TargetFile& old) {
-        // A backup that cannot be made does not stop the change: the change
-        // itself is what the user asked for, and the old file has been kept
-        // by every earlier change.
-        std::optional<OutdatedBackups> outdated =
-            KeepBackupLeavingOutdated(f.lock.fd(), f.name, old, values::CurrentDateTime());
-        if (outdated && !outdated->names.empty()) {
-          removing = std::jthread(
-              [outdated = std::move(*outdated)] { RemoveOutdated(outdated); });
-        }
-      };
-    }
-    const WriteStatus status = ReplaceFile(f.lock.fd(), f.entry, bytes, keep);
-    if (!status.written) return FailureOfError(status.error);
+    const Saved saved =
+        SealAndReplace({f.lock.fd(), f.name, f.entry, keep_backups && f.records_on_disk > 0}, body,
+                       protection, KeyBytes(key), bytes);
+    if (!saved.result) return saved.result;
     f.protection = protection;
     f.key = std::move(key);
     std::swap(f.bytes, bytes);
-    f.identity = status.identity;
+    f.identity = saved.identity;
     f.records_on_disk = body.record_count();
     f.unsaved_marks.clear();
     return {};
@@ -272,62 +188,6 @@ struct OvertimeStore::State {
     return target;
   }
 
-  // Reads and opens a file's bytes with the password.
-  struct Opened {
-    OpenOutcome outcome = OpenOutcome::Refused;
-    std::optional<format::Body> body;
-    format::Protection protection;
-    std::shared_ptr<const DerivedKey> key;
-  };
-  Opened Decode(const format::Bytes& bytes, std::string_view password, KeyUse use) {
-    Opened opened;
-    const std::optional<format::Envelope> envelope = format::ParseEnvelope(bytes);
-    if (!envelope) {
-      opened.outcome = OpenOutcome::NotRecordFile;
-      return opened;
-    }
-    opened.protection = envelope->protection;
-    if (!envelope->protection.is_protected) {
-      if (!password.empty()) {
-        opened.outcome = OpenOutcome::WrongPassword;
-        return opened;
-      }
-      opened.body = format::OpenUnprotected(*envelope);
-      opened.outcome = opened.body ? OpenOutcome::Opened : OpenOutcome::Damaged;
-      return opened;
-    }
-    if (password.empty()) {
-      opened.outcome = OpenOutcome::WrongPassword;
-      return opened;
-    }
-    const format::Protection& p = envelope->protection;
-    std::shared_ptr<const DerivedKey> key = keys.Find(p.salt, p.cost, password);
-    if (key == nullptr &&
-        (use == KeyUse::KnownOnly || (use == KeyUse::WithinKnownCost && !keys.Covers(p.cost)))) {
-      opened.outcome = OpenOutcome::KeyNotKnown;
-      return opened;
-    }
-    if (key == nullptr) key = DeriveKey(password, p.salt, p.cost);
-    if (key == nullptr) return opened;  // no memory for the derivation: refused
-    if (envelope->key_check &&
-        sodium_memcmp(format::KeyCheckOf(key->key->data()).data(), envelope->key_check->data(),
-                      format::kKeyCheckSize) != 0) {
-      opened.outcome = OpenOutcome::WrongPassword;
-      return opened;
-    }
-    opened.body = format::OpenProtected(*envelope, key->key->data());
-    if (opened.body) {
-      opened.outcome = OpenOutcome::Opened;
-    } else {
-      // Without a key check (version 1) a damaged body and a wrong password
-      // look alike.
-      opened.outcome =
-          envelope->key_check ? OpenOutcome::Damaged : OpenOutcome::WrongPassword;
-    }
-    if (envelope->key_check) keys.Keep(key);  // the check proved it right
-    opened.key = std::move(key);
-    return opened;
-  }
 };
 
 OvertimeStore::OvertimeStore(KeyCost cost) : state_(std::make_unique<State>()) {
@@ -371,7 +231,7 @@ OpenResult OvertimeStore::OpenStore(std::string_view name, std::string_view pass
 
   format::Bytes bytes;
   std::optional<FileIdentity> identity;
-  State::Opened opened;
+  DecodedFile opened;
   if (std::optional<KeptFile> file =
           state_->TakeKept(dir_fd, target->name.directory, *entry, password)) {
     opened.outcome = OpenOutcome::Opened;
@@ -381,22 +241,11 @@ OpenResult OvertimeStore::OpenStore(std::string_view name, std::string_view pass
     bytes = std::move(file->bytes);
     identity = file->identity;
   } else {
-    ReadResult read = ReadFile(dir_fd, *entry, format::kMaxFileSize);
-    switch (read.failure) {
-      case ReadFailure::None:
-        break;
-      case ReadFailure::Missing:
-        return {OpenOutcome::Missing};
-      case ReadFailure::NotRegular:
-      case ReadFailure::TooLarge:
-      case ReadFailure::Unreadable:
-        return {OpenOutcome::NotRecordFile};
-    }
-    bytes = std::move(read.bytes);
-    identity = read.identity;
-    opened = state_->Decode(bytes, password, keys);
-    if (opened.outcome != OpenOutcome::Opened) return {opened.outcome};
-    if (opened.key) state_->keys.Keep(opened.key);
+    LoadedFile loaded = LoadFile(dir_fd, *entry, password, keys, state_->keys);
+    if (loaded.decoded.outcome != OpenOutcome::Opened) return {loaded.decoded.outcome};
+    opened = std::move(loaded.decoded);
+    bytes = std::move(loaded.bytes);
+    identity = loaded.identity;
   }
 
   const size_t records = opened.body->record_count();
@@ -640,16 +489,7 @@ void OvertimeStore::KeepBackups(bool on) {
 
 std::vector<OvertimeStore::Backup> OvertimeStore::Backups(std::string_view name) {
   std::vector<Backup> backups;
-  const std::optional<ResolvedName> resolved = ResolveName(name);
-  if (!resolved) return backups;
-  Descriptor dir(::open(resolved->directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.ok()) return backups;
-  const std::string folder = resolved->directory + "/" + BackupFolderName(resolved->entry) + "/";
-  for (const BackupFile& b : ListBackups(dir.get(), resolved->entry)) {
-    if (std::optional<Text> path = values::Utf8ToGbkStrict(folder + b.name)) {
-      backups.push_back({std::move(*path), b.madeAt});
-    }
-  }
+  for (NamedBackup& b : BackupsOfNamed(name)) backups.push_back({std::move(b.name), b.madeAt});
   return backups;
 }
 
@@ -666,30 +506,11 @@ StoreResult OvertimeStore::RestoreFrom(std::string_view name, std::string_view s
   const format::Bytes bytes = state_->current->bytes;
   CloseStore();
 
-  const std::optional<State::Target> target = state_->Prepare(name);
+  const std::optional<NamedFile> target = LockNamed(name);
   if (!target) return Failed(StoreFailure::NoCurrentFile);
-  const int dir_fd = target->dir_fd;
-  const std::string entry = FindEntry(dir_fd, target->name.entry).value_or(target->name.entry);
-  std::optional<TargetFile> file = ResolveTarget(dir_fd, entry);
-  if (!file) return Failed(StoreFailure::DiskError);
-  // The restored file takes the permission bits of the file it replaces, also
-  // of one set aside, which then is no longer there to take them from; its
-  // owner may always read it, even where damage was a file nobody could read.
-  // What is no file (a directory in its place) gives none: owner-only.
-  std::optional<mode_t> mode;
-  if (struct stat st; ::fstatat(file->dir_fd, file->entry.c_str(), &st, 0) == 0) {
-    if (S_ISREG(st.st_mode)) mode = (st.st_mode & 07777) | S_IRUSR;
-    const values::DateTime now = values::CurrentDateTime();
-    // A restore is never a loss: the file it replaces is kept first, as a
-    // backup or set aside, or the restore does not happen.
-    const bool kept = replaced == Replaced::SetAside
-                          ? SetAside(*file, now).has_value()
-                          : KeepBackup(dir_fd, target->name.entry, *file, now);
-    if (!kept) return Failed(StoreFailure::DiskError);
-  }
-  const WriteStatus status = ReplaceFile(dir_fd, entry, bytes, nullptr, mode);
+  const StoreResult restored = RestoreInto(*target, bytes, replaced);
   state_->kept.reset();
-  return status.written ? StoreResult{} : FailureOfError(status.error);
+  return restored;
 }
 
 }  // namespace records

@@ -4,11 +4,19 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
+#include "backups.h"
+#include "fields.h"
 #include "file_access.h"
+#include "key_cache.h"
+#include "record_io.h"
+#include "records/overtime_store.h"
+#include "store_format.h"
 #include "values/fatal.h"
 #include "values/gbk.h"
 #include "values/numbers.h"
@@ -30,21 +38,6 @@ const Text& MonthMark() {
 // The fatal error of a day key that is not a text.
 values::FatalError KeyNotText() {
   return values::FatalError(5, "数据或数组类型不匹配"_gbk);
-}
-
-// The day key of the record at the current position, which must be a text;
-// valid until the file changes.
-std::string_view KeyAtPosition(const OvertimeStore& store) {
-  const std::optional<std::string_view> key = store.ReadTextField(1);
-  if (!key) throw KeyNotText();
-  return *key;
-}
-
-// The hours of a column at the current position; any numeric kind counts.
-int32_t HoursAtPosition(const OvertimeStore& store, int column) {
-  const FieldValue value = store.ReadField(column);
-  if (value.kind != FieldKind::Integer) throw values::FatalError(2, "未得到所需要的数值型数据"_gbk);
-  return value.integer;
 }
 
 int64_t FloorDiv(int64_t a, int64_t b) {
@@ -75,26 +68,6 @@ std::vector<int32_t> ArchiveYearsIn(const Text& directory) {
   std::sort(years.begin(), years.end());
   years.erase(std::unique(years.begin(), years.end()), years.end());
   return years;
-}
-
-// The newest backup of the file `name` that opens with the password. Every
-// backup is opened with the keys the store holds; only where `mayDerive`
-// does the first backup that asks for another key get one derivation.
-std::optional<BackupInfo> NewestOpening(OvertimeStore& store, const Text& name, BookFile of,
-                                        std::string_view password, bool mayDerive) {
-  for (const OvertimeStore::Backup& backup : store.Backups(name)) {
-    OpenResult opened = store.OpenStore(backup.name, password, KeyUse::KnownOnly);
-    if (opened.outcome == OpenOutcome::KeyNotKnown && mayDerive) {
-      mayDerive = false;
-      opened = store.OpenStore(backup.name, password, KeyUse::Derive);
-    }
-    if (opened) {
-      const int32_t count = store.RecordCount();
-      store.CloseStore();
-      return BackupInfo{backup.name, backup.madeAt, of, count, false};
-    }
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -136,20 +109,324 @@ bool PasswordKey::SameAs(const PasswordKey& other) const {
   return values::CompareText(bytes(), other.bytes()) == 0;
 }
 
+// ---- What the book holds -------------------------------------------------------
+
+namespace {
+
+const uint8_t* KeyBytes(const std::shared_ptr<const DerivedKey>& key) {
+  return key ? key->key->data() : nullptr;
+}
+
+// A day key as the program writes it, "3月7日": month 1 to 12 and day 1 to
+// 31 in plain digits without leading zeros; 0 for any other text.
+struct KeyNumbers {
+  int month = 0;
+  int day = 0;
+};
+KeyNumbers NumbersOfKey(std::string_view key) {
+  static const Text kMonthMark = "月"_gbk;
+  static const Text kDayMark = "日"_gbk;
+  const auto number = [&](size_t& at, int max) {
+    int value = 0;
+    const size_t start = at;
+    while (at < key.size() && at - start < 2 && key[at] >= '0' && key[at] <= '9') {
+      value = value * 10 + (key[at++] - '0');
+    }
+    const bool plain = at > start && key[start] != '0' && value <= max;
+    return plain ? value : 0;
+  };
+  size_t at = 0;
+  const int month = number(at, 12);
+  if (month == 0 || key.substr(at, kMonthMark.size()) != kMonthMark) return {};
+  at += kMonthMark.size();
+  const int day = number(at, 31);
+  if (day == 0 || key.substr(at) != kDayMark) return {};
+  return {month, day};
+}
+
+// The month totals and day keys of a body's entries, kept beside it so that
+// a reading answers without a scan and a recording finds the day's key at
+// once. They are what the entries give in file order: sums wrap around like
+// every 32-bit integer of the program. Keys as the program writes them are
+// counted by their numbers; any other key by its text.
+struct EntryIndex {
+  using Sums = std::array<uint32_t, kCategoryCount>;
+  bool keyed = false;    // the first field is a text: the day key
+  bool fits = false;     // and the next five integers: the hours of each category
+  size_t emptyKeys = 0;  // keys without a month part
+  std::array<std::array<uint32_t, 32>, 13> days{};        // entries of each written key
+  std::array<Sums, 13> monthSums{};                       // by the month of a written key
+  std::vector<std::pair<std::string, Sums>> otherMonths;  // by another key's month part
+  std::unordered_map<std::string, uint32_t> otherKeys;    // entries of each other key
+
+  EntryIndex(const EntryIndex&) = default;
+  EntryIndex& operator=(const EntryIndex&) = default;
+  // What it tells of the entries is wiped with it, as the entries are.
+  ~EntryIndex() {
+    WipeMemory(days.data(), sizeof days);
+    WipeMemory(monthSums.data(), sizeof monthSums);
+    for (auto& [month, sums] : otherMonths) {
+      WipeMemory(month.data(), month.size());
+      WipeMemory(sums.data(), sizeof sums);
+    }
+  }
+
+  explicit EntryIndex(const format::Body& body) {
+    const FieldList& fields = body.fields();
+    keyed = fields[0].kind == FieldKind::Text;
+    fits = keyed && fields.size() >= 1 + kCategoryCount &&
+           std::all_of(fields.begin() + 1, fields.begin() + 1 + kCategoryCount,
+                       [](const FieldDef& f) { return f.kind == FieldKind::Integer; });
+    if (!keyed) return;
+    for (size_t r = 0; r < body.record_count(); ++r) Count(body, r, 1);
+  }
+
+  bool Holds(std::string_view key) const {
+    const KeyNumbers n = NumbersOfKey(key);
+    if (n.month != 0) return days[n.month][n.day] != 0;
+    return otherKeys.contains(std::string(key));
+  }
+
+  // The sums of the entries whose key's month part is `month`.
+  Sums MonthOf(std::string_view month) const {
+    Sums sums{};
+    const auto add = [&](const Sums& more) {
+      for (int c = 0; c < kCategoryCount; ++c) sums[c] += more[c];
+    };
+    if (const KeyNumbers n = NumbersOfKey(values::JoinText(month, "月"_gbk, "1日"_gbk)); n.month) {
+      add(monthSums[n.month]);
+    }
+    for (const auto& [text, more] : otherMonths) {
+      if (values::CompareText(text, month) == 0) add(more);
+    }
+    return sums;
+  }
+
+  // Counts an entry in (+1) or out (-1).
+  void Count(const format::Body& body, size_t record, int sign) {
+    if (!keyed) return;
+    const std::string_view key = body.TextField(record, 0);
+    const KeyNumbers n = NumbersOfKey(key);
+    if (n.month != 0) {
+      days[n.month][n.day] += static_cast<uint32_t>(sign);
+    } else {
+      const std::string text(key);
+      uint32_t& count = otherKeys[text];
+      count += static_cast<uint32_t>(sign);
+      if (count == 0) otherKeys.erase(text);
+    }
+    if (!fits) return;
+    Sums* sums = nullptr;
+    if (n.month != 0) {
+      sums = &monthSums[n.month];
+    } else {
+      const std::optional<std::string_view> month = values::FirstPiece(key, MonthMark());
+      if (!month) {
+        emptyKeys += static_cast<size_t>(sign);
+        return;
+      }
+      auto at = std::find_if(otherMonths.begin(), otherMonths.end(),
+                             [&](const auto& m) { return m.first == *month; });
+      if (at == otherMonths.end()) {
+        at = otherMonths.insert(otherMonths.end(), {std::string(*month), Sums{}});
+      }
+      sums = &at->second;
+    }
+    std::array<int32_t, kCategoryCount> hours;
+    body.IntegerFields(record, 1, hours);
+    for (int c = 0; c < kCategoryCount; ++c) {
+      (*sums)[c] += static_cast<uint32_t>(sign) * static_cast<uint32_t>(hours[c]);
+    }
+  }
+};
+
+// The day key of an entry, which must be a text.
+std::string_view KeyOf(const format::Body& body, size_t record) {
+  if (body.fields()[0].kind != FieldKind::Text) throw KeyNotText();
+  return body.TextField(record, 0);
+}
+
+// The hours of a column (1-based) of an entry; any numeric kind counts.
+int32_t HoursOf(const format::Body& body, size_t record, int column) {
+  const FieldList& fields = body.fields();
+  if (static_cast<size_t>(column) > fields.size()) {
+    throw values::FatalError(0, "指定字段不存在"_gbk);
+  }
+  if (fields[static_cast<size_t>(column - 1)].kind != FieldKind::Integer) {
+    throw values::FatalError(2, "未得到所需要的数值型数据"_gbk);
+  }
+  return body.IntegerField(record, static_cast<size_t>(column - 1));
+}
+
+// The day key of the last entry (empty for none).
+Text LastKeyOf(const format::Body& body) {
+  if (body.fields()[0].kind != FieldKind::Text) throw KeyNotText();
+  if (body.record_count() == 0) return {};
+  return Text(body.TextField(body.record_count() - 1, 0));
+}
+
+std::vector<Entry> EntriesOf(const format::Body& body) {
+  std::vector<Entry> entries;
+  entries.reserve(body.record_count());
+  for (size_t r = 0; r < body.record_count(); ++r) {
+    Entry entry;
+    entry.dayKey = Text(KeyOf(body, r));
+    SplitDayKey(entry.dayKey, entry.month, entry.day);
+    // The category is the first column that holds hours (an entry has one).
+    for (int c = 0; c < kCategoryCount; ++c) {
+      const auto category = static_cast<EntryCategory>(c);
+      const int32_t hours = HoursOf(body, r, ColumnOf(category));
+      if (hours != 0) {
+        entry.category = category;
+        entry.hours = hours;
+        break;
+      }
+    }
+    if (const std::optional<RecordStamp> stamp = body.Stamp(r)) {
+      entry.date = values::DateTimeOfSeconds(int64_t{stamp->day} * kSecondsPerDay);
+      entry.recordedAt = values::DateTimeOfSeconds(stamp->recordedAt);
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+// A named file (GBK) read and opened; Missing where it is not there.
+LoadedFile LoadNamedFile(std::string_view name, std::string_view password, KeyUse use,
+                         KeyCache& keys, const DirectoryLock* held = nullptr) {
+  const std::optional<NamedFile> file = LockNamed(name, held);
+  if (!file) return {};
+  if (!file->exists) {
+    LoadedFile missing;
+    missing.decoded.outcome = OpenOutcome::Missing;
+    return missing;
+  }
+  return LoadFile(file->dir_fd, file->entry, password, use, keys);
+}
+
+bool Opened(const LoadedFile& file) {
+  return file.decoded.outcome == OpenOutcome::Opened;
+}
+
+// The newest backup of the file `name` that opens with the password. Every
+// backup is opened with the keys known; only where `mayDerive` does the
+// first backup that asks for another key get one derivation.
+std::optional<BackupInfo> NewestOpening(KeyCache& keys, const Text& name, BookFile of,
+                                        std::string_view password, bool mayDerive) {
+  for (const NamedBackup& backup : BackupsOfNamed(name)) {
+    LoadedFile file = LoadNamedFile(backup.name, password, KeyUse::KnownOnly, keys);
+    if (file.decoded.outcome == OpenOutcome::KeyNotKnown && mayDerive) {
+      mayDerive = false;
+      file = LoadNamedFile(backup.name, password, KeyUse::Derive, keys);
+    }
+    if (Opened(file)) {
+      return BackupInfo{backup.name, backup.madeAt, of,
+                        static_cast<int32_t>(file.decoded.body->record_count()), false};
+    }
+  }
+  return std::nullopt;
+}
+
+// Puts the file `source` (GBK), which must open with the password, in place
+// of the file `name`.
+StoreResult RestoreNamed(const Text& name, const Text& source, std::string_view password,
+                         Replaced replaced, KeyUse use, KeyCache& keys) {
+  const LoadedFile from = LoadNamedFile(source, password, use, keys);
+  if (!Opened(from)) return {StoreFailure::DoesNotOpen};
+  const std::optional<NamedFile> target = LockNamed(name);
+  if (!target) return {StoreFailure::NoCurrentFile};
+  return RestoreInto(*target, from.bytes, replaced);
+}
+
+}  // namespace
+
+// The record file as read: its bytes and identity (to tell whether it is
+// still the file on disk), its items, and the index beside them, made when
+// a reading or a change first needs it (the gate opens without it).
+struct RecordBook::Held {
+  std::string entry;  // as spelt on disk
+  format::Bytes bytes;
+  FileIdentity identity;
+  format::Body body;
+  format::Protection protection;
+  std::shared_ptr<const DerivedKey> key;
+  std::optional<EntryIndex> made;
+
+  static Held Of(std::string entry, LoadedFile file) {
+    return Held{std::move(entry),
+                std::move(file.bytes),
+                file.identity,
+                std::move(*file.decoded.body),
+                file.decoded.protection,
+                std::move(file.decoded.key),
+                std::nullopt};
+  }
+
+  EntryIndex& index() {
+    if (!made) made.emplace(body);
+    return *made;
+  }
+};
+
+struct RecordBook::Session {
+  KeyCache keys;
+  std::optional<Held> held;
+  // The record file during an operation, its directory locked.
+  std::optional<NamedFile> named;
+  format::Bytes spare;  // memory for the next sealing
+
+  const DirectoryLock* lock() const { return named && named->own ? &*named->own : nullptr; }
+
+  // Writes the held body over the file. Not written: the file is as it was,
+  // and the items are read again at the next operation.
+  StoreResult Save(bool keepBackup) {
+    Held& h = *held;
+    const Saved saved = SealAndReplace({named->dir_fd, named->name.entry, h.entry, keepBackup},
+                                       h.body, h.protection, KeyBytes(h.key), spare);
+    if (!saved.result || !saved.identity) held.reset();
+    if (!saved.result) return saved.result;
+    if (held) {
+      std::swap(held->bytes, spare);
+      held->identity = *saved.identity;
+    }
+    return {};
+  }
+};
+
+class RecordBook::Operation {
+ public:
+  explicit Operation(RecordBook& book) : session_(*book.session_) {
+    session_.named = LockNamed(book.name_);
+  }
+  ~Operation() { session_.named.reset(); }
+  Operation(const Operation&) = delete;
+  Operation& operator=(const Operation&) = delete;
+
+ private:
+  RecordBook::Session& session_;
+};
+
 // ---- RecordFile ----------------------------------------------------------------
 
+struct RecordFile::Gate {
+  KeyCache keys;
+  OpenOutcome last = OpenOutcome::Refused;
+};
+
 RecordFile::RecordFile(Text directory, KeyCost cost)
-    : directory_(std::move(directory)),
-      cost_(cost),
-      store_(std::make_unique<OvertimeStore>(cost)) {}
+    : directory_(std::move(directory)), cost_(cost), gate_(std::make_unique<Gate>()) {}
+
+RecordFile::~RecordFile() = default;
+RecordFile::RecordFile(RecordFile&& other) noexcept = default;
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept = default;
 
 Text RecordFile::Path() const {
   return values::JoinText(directory_, std::string_view(&values::kPathSeparator, 1),
-                          "加班.edb"_gbk);
+                          RecordFileName());
 }
 
 Text RecordFile::StoreName() const {
-  // The store resolves names with '/' whatever the platform's separator.
+  // Names are resolved with '/' whatever the platform's separator.
   return values::JoinText(directory_, "/", records::StoreName());
 }
 
@@ -162,6 +439,7 @@ RecordFile::CreateOutcome RecordFile::Create(const std::function<PasswordPair()>
     std::error_code ignored;
     std::filesystem::remove(values::GbkToUtf8(Path()), ignored);
   };
+  // The store's own sequence: the file with its schema, then its password.
   OvertimeStore store(cost_);
   if (!store.CreateStore(StoreName(), OvertimeSchema())) {
     remove();
@@ -185,27 +463,33 @@ RecordFile::CreateOutcome RecordFile::Create(const std::function<PasswordPair()>
 }
 
 RecordFile::Opened RecordFile::Open(PasswordKey key) {
-  std::unique_ptr<OvertimeStore>& store = store_;
-  store->KeepBackups(true);
-  const OpenResult opened = store->OpenStore(StoreName(), key.bytes());
-  lastOutcome_ = opened.outcome;
-  switch (opened.outcome) {
+  const Text name = StoreName();
+  const std::optional<NamedFile> named = LockNamed(name);
+  LoadedFile file;
+  if (named && named->exists) {
+    file = LoadFile(named->dir_fd, named->entry, key.bytes(), KeyUse::Derive, gate_->keys);
+  } else {
+    file.decoded.outcome = named ? OpenOutcome::Missing : OpenOutcome::Refused;
+  }
+  gate_->last = file.decoded.outcome;
+  switch (file.decoded.outcome) {
     case OpenOutcome::Opened: {
-      store->CloseStore();
       // Backups beyond the newest ten, which a program that ended between
       // keeping one and removing the oldest leaves, go now.
-      store->TrimBackups(StoreName());
+      RemoveBeyondNewest(named->dir_fd, named->name.entry);
       for (const int32_t year : ArchiveYearsIn(directory_)) {
-        store->TrimBackups(
-            values::JoinText(directory_, "/", "加班-"_gbk, values::NumberToText(year)));
+        RemoveBeyondNewest(named->dir_fd, values::GbkToUtf8(FileNameOf({year})));
       }
-      Text name = StoreName();
-      std::unique_ptr<OvertimeStore> taken =
-          std::exchange(store, std::make_unique<OvertimeStore>(cost_));
-      return {OpenStatus::Opened, std::unique_ptr<RecordBook>(
-                                      new RecordBook(RecordFile(directory_, cost_), std::move(name),
-                                                     std::move(key), std::move(taken)))};
+      auto session = std::make_unique<RecordBook::Session>();
+      session->keys = std::move(gate_->keys);
+      gate_->keys = KeyCache();
+      session->held.emplace(RecordBook::Held::Of(named->entry, std::move(file)));
+      return {OpenStatus::Opened,
+              std::unique_ptr<RecordBook>(new RecordBook(RecordFile(directory_, cost_), name,
+                                                         std::move(key), std::move(session)))};
     }
+    case OpenOutcome::NewerVersion:
+      return {OpenStatus::NewerVersion, nullptr};
     case OpenOutcome::Damaged:
     case OpenOutcome::NotRecordFile:
       // No password can open a file that is not a record file: it is as
@@ -222,13 +506,14 @@ RecordFile::Opened RecordFile::Open(PasswordKey key) {
 
 std::optional<BackupInfo> RecordFile::NewestGoodBackup(const PasswordKey& key) {
   // A damaged body was opened with the key its header asks for, which the
-  // store keeps; a header that no longer reads asked for none.
-  return NewestOpening(*store_, StoreName(), {}, key.bytes(), lastOutcome_ != OpenOutcome::Damaged);
+  // gate keeps; a header that no longer reads asked for none.
+  return NewestOpening(gate_->keys, StoreName(), {}, key.bytes(),
+                       gate_->last != OpenOutcome::Damaged);
 }
 
 RecordFile::Opened RecordFile::RecoverFromBackup(PasswordKey key, const BackupInfo& backup) {
-  if (!store_->RestoreFrom(StoreName(), backup.path, key.bytes(),
-                           OvertimeStore::Replaced::SetAside)) {
+  if (!RestoreNamed(StoreName(), backup.path, key.bytes(), Replaced::SetAside, KeyUse::Derive,
+                    gate_->keys)) {
     return {OpenStatus::Damaged, nullptr};
   }
   return Open(std::move(key));
@@ -237,8 +522,11 @@ RecordFile::Opened RecordFile::RecoverFromBackup(PasswordKey key, const BackupIn
 // ---- RecordBook ----------------------------------------------------------------
 
 RecordBook::RecordBook(RecordFile file, Text name, PasswordKey key,
-                       std::unique_ptr<OvertimeStore> store)
-    : file_(std::move(file)), name_(std::move(name)), key_(std::move(key)), store_(std::move(store)) {}
+                       std::unique_ptr<Session> session)
+    : file_(std::move(file)),
+      name_(std::move(name)),
+      key_(std::move(key)),
+      session_(std::move(session)) {}
 
 RecordBook::~RecordBook() = default;
 
@@ -246,163 +534,175 @@ Text RecordBook::Path() const {
   return file_.Path();
 }
 
-bool RecordBook::Open() {
-  // Not examined by the record buttons: a file that does not open leaves no
-  // file current, and the first read of a field then stops the program with
-  // the fatal error.
-  const OpenResult opened = store_->OpenStore(name_, key_.bytes());
-  foundDamage_ =
-      opened.outcome == OpenOutcome::Damaged || opened.outcome == OpenOutcome::NotRecordFile;
-  return static_cast<bool>(opened);
+RecordBook::Held* RecordBook::Current() {
+  Session& s = *session_;
+  foundDamage_ = false;
+  foundNewerVersion_ = false;
+  if (!s.named || !s.named->exists) {
+    s.held.reset();
+    return nullptr;
+  }
+  const NamedFile& named = *s.named;
+  if (s.held && s.held->entry == named.entry &&
+      StillTheFileRead(named.dir_fd, named.entry, s.held->identity, s.held->bytes,
+                       format::kHeaderSizeV1, format::kChecksumSize)) {
+    return &*s.held;
+  }
+  s.held.reset();
+  LoadedFile file = LoadFile(named.dir_fd, named.entry, key_.bytes(), KeyUse::Derive, s.keys);
+  switch (file.decoded.outcome) {
+    case OpenOutcome::Opened:
+      s.held.emplace(Held::Of(named.entry, std::move(file)));
+      return &*s.held;
+    case OpenOutcome::Damaged:
+    case OpenOutcome::NotRecordFile:
+      foundDamage_ = true;
+      return nullptr;
+    case OpenOutcome::NewerVersion:
+      foundNewerVersion_ = true;
+      return nullptr;
+    default:
+      return nullptr;
+  }
 }
 
-void RecordBook::OpenOrFail() {
-  if (!Open()) throw NoCurrentFileError();
-}
-
-Text RecordBook::LastKeyOfOpenFile() {
-  store_->GoToLast();
-  return Text(KeyAtPosition(*store_));
+RecordBook::Held& RecordBook::CurrentOrFail() {
+  Held* held = Current();
+  if (held == nullptr) throw NoCurrentFileError();
+  return *held;
 }
 
 RecordResult RecordBook::Record(values::DateTime day, std::string_view hoursText,
                                 std::optional<EntryCategory> category) {
-  Open();
+  const Operation operation(*this);
+  Held* const h = Current();
   const int32_t hours = values::TextToInt(hoursText);
-  if (hours < 1 || hours > 10) {
-    store_->CloseStore();
-    return {RecordOutcome::BadHours, {}};
-  }
+  if (hours < 1 || hours > 10) return {RecordOutcome::BadHours, {}};
+  // With no file open the report of the last key stops the program.
+  if (h == nullptr) throw NoCurrentFileError();
 
-  // The day's key in any record, of any year: the key holds none.
-  const std::optional<bool> recorded = store_->ContainsText(1, DayKey(day));
-  if (!recorded) throw KeyNotText();
-  if (*recorded) {
-    store_->CloseStore();
-    return {RecordOutcome::AlreadyRecorded, {}};
+  // The day's key in any entry, of any year: the key holds none. The index
+  // is made before the change, which then counts the new entry in.
+  const Text key = DayKey(day);
+  static_cast<void>(h->index());
+  if (h->body.record_count() > 0) {
+    if (!h->index().keyed) throw KeyNotText();
+    if (h->index().Holds(key)) return {RecordOutcome::AlreadyRecorded, {}};
   }
 
   if (category) {
-    std::vector<std::optional<FieldValue>> values(ColumnOf(*category));
-    values.front() = TextValue(DayKey(day));
-    values.back() = IntegerValue(hours);
-    const RecordStamp stamp{
-        static_cast<int32_t>(FloorDiv(values::SecondsOf(day), kSecondsPerDay)),
-        values::SecondsOf(values::CurrentDateTime())};
-    const StoreResult appended = store_->AppendRecord(values, stamp);
-    store_->CloseStore();
-    // With no file open the append is refused, and the report below stops
-    // the program; any other refusal is a change that was not written.
-    if (!appended && appended.failure != StoreFailure::NoCurrentFile) {
-      return {RecordOutcome::NotSaved, {}, appended.failure};
+    const FieldList& fields = h->body.fields();
+    std::vector<FieldValue> values;
+    values.reserve(fields.size());
+    for (const FieldDef& f : fields) {
+      values.push_back(f.kind == FieldKind::Text ? TextValue({}) : IntegerValue(0));
     }
+    values[0] = TextValue(key.substr(0, static_cast<size_t>(fields[0].size)));
+    const size_t column = static_cast<size_t>(ColumnOf(*category));
+    if (column <= fields.size()) {
+      if (fields[column - 1].kind != FieldKind::Integer) {
+        return {RecordOutcome::NotSaved, {}, StoreFailure::BadValue};
+      }
+      values[column - 1] = IntegerValue(hours);
+    }
+    const RecordStamp stamp{static_cast<int32_t>(FloorDiv(values::SecondsOf(day), kSecondsPerDay)),
+                            values::SecondsOf(values::CurrentDateTime())};
+    const bool hadItems = h->body.item_count() > 1;
+    h->body.Append(values, stamp);
+    if (const StoreResult saved = session_->Save(hadItems); !saved) {
+      return {RecordOutcome::NotSaved, {}, saved.failure};
+    }
+    if (Held* const now = session_->held ? &*session_->held : nullptr) {
+      now->index().Count(now->body, now->body.record_count() - 1, 1);
+      return {RecordOutcome::Recorded, LastKeyOf(now->body)};
+    }
+    return {RecordOutcome::Recorded, LastKeyOf(CurrentOrFail().body)};
   }
-
-  Open();
-  RecordResult result{RecordOutcome::Recorded, LastKeyOfOpenFile()};
-  store_->CloseStore();
-  return result;
+  return {RecordOutcome::Recorded, LastKeyOf(h->body)};
 }
 
 Text RecordBook::LastKey() {
-  Open();
-  Text key = LastKeyOfOpenFile();
-  store_->CloseStore();
-  return key;
+  const Operation operation(*this);
+  return LastKeyOf(CurrentOrFail().body);
 }
 
 StoreResult RecordBook::DeleteLast() {
-  Open();
-  // A purge takes every marked record, and a file may carry marks of a
-  // delete that never finished; their entries are shown as any other, so
-  // they are taken back first and the delete takes the last entry only.
-  StoreResult result = store_->RecallDeleted();
-  store_->GoToLast();
-  if (result) result = store_->MarkDeleted();
-  if (result) result = store_->PurgeDeleted();
-  store_->CloseStore();
+  const Operation operation(*this);
+  Held* const h = Current();
   // An empty file has nothing to delete, and a file that did not open shows
-  // at the totals that follow; neither is a change that failed.
-  if (result.failure == StoreFailure::NoRecord || result.failure == StoreFailure::NoCurrentFile) {
-    return {};
-  }
-  return result;
+  // at the totals that follow; neither is a change that failed. Only the last
+  // entry goes: marks that entries carry from an earlier version stay as
+  // they are.
+  if (h == nullptr || h->body.record_count() == 0) return {};
+  const size_t last = h->body.record_count() - 1;
+  h->index().Count(h->body, last, -1);
+  h->body.Remove(last);
+  return session_->Save(true);
 }
 
 MonthTotals RecordBook::Totals(std::string_view monthText) {
-  Open();
-  // Sums wrap around like every 32-bit integer of the system.
-  std::array<uint32_t, kCategoryCount> sums{};
-  for (int32_t n = store_->RecordCount(); n > 0; --n) {
-    // The month part: the first piece of the key split at "月".
-    const std::string_view key = KeyAtPosition(*store_);
-    const std::optional<std::string_view> month = values::FirstPiece(key, MonthMark());
-    if (!month) throw values::FatalError(1, "数组成员引用下标超出定义范围"_gbk);
-    if (values::CompareText(*month, monthText) == 0) {
+  const Operation operation(*this);
+  Held& h = CurrentOrFail();
+  const format::Body& body = h.body;
+  MonthTotals totals;
+  if (body.record_count() > 0 && h.index().fits) {
+    if (h.index().emptyKeys > 0) throw values::FatalError(1, "数组成员引用下标超出定义范围"_gbk);
+    const EntryIndex::Sums sums = h.index().MonthOf(monthText);
+    for (int c = 0; c < kCategoryCount; ++c) totals.hours[c] = static_cast<int32_t>(sums[c]);
+  } else {
+    // A file of another field list: entry by entry, failing where the
+    // entries do not hold what the totals read.
+    EntryIndex::Sums sums{};
+    for (size_t r = 0; r < body.record_count(); ++r) {
+      const std::optional<std::string_view> month = values::FirstPiece(KeyOf(body, r), MonthMark());
+      if (!month) throw values::FatalError(1, "数组成员引用下标超出定义范围"_gbk);
+      if (values::CompareText(*month, monthText) != 0) continue;
       for (int c = 0; c < kCategoryCount; ++c) {
-        sums[c] += static_cast<uint32_t>(
-            HoursAtPosition(*store_, ColumnOf(static_cast<EntryCategory>(c))));
+        sums[c] += static_cast<uint32_t>(HoursOf(body, r, ColumnOf(static_cast<EntryCategory>(c))));
       }
     }
-    store_->SkipNext();
+    for (int c = 0; c < kCategoryCount; ++c) totals.hours[c] = static_cast<int32_t>(sums[c]);
   }
-  MonthTotals totals;
-  for (int c = 0; c < kCategoryCount; ++c) totals.hours[c] = static_cast<int32_t>(sums[c]);
-  totals.lastKey = LastKeyOfOpenFile();
-  store_->CloseStore();
+  totals.lastKey = LastKeyOf(body);
   return totals;
 }
 
 std::vector<Entry> RecordBook::Entries() {
-  OpenOrFail();
-  std::vector<Entry> entries = EntriesOfOpenFile();
-  store_->CloseStore();
-  return entries;
+  const Operation operation(*this);
+  return EntriesOf(CurrentOrFail().body);
 }
 
-std::vector<Entry> RecordBook::EntriesOfOpenFile() {
-  std::vector<Entry> entries;
-  const int32_t count = store_->RecordCount();
-  entries.reserve(static_cast<size_t>(count));
-  store_->GoToFirst();
-  for (int32_t n = 0; n < count; ++n) {
-    Entry entry;
-    entry.dayKey = Text(KeyAtPosition(*store_));
-    SplitDayKey(entry.dayKey, entry.month, entry.day);
-    // The category is the first column that holds hours (an entry has one).
-    for (int c = 0; c < kCategoryCount; ++c) {
-      const auto category = static_cast<EntryCategory>(c);
-      const int32_t hours = HoursAtPosition(*store_, ColumnOf(category));
-      if (hours != 0) {
-        entry.category = category;
-        entry.hours = hours;
-        break;
-      }
-    }
-    if (const std::optional<RecordStamp> stamp = store_->ReadStamp()) {
-      entry.date = values::DateTimeOfSeconds(int64_t{stamp->day} * kSecondsPerDay);
-      entry.recordedAt = values::DateTimeOfSeconds(stamp->recordedAt);
-    }
-    entries.push_back(std::move(entry));
-    store_->SkipNext();
+std::vector<std::string> RecordBook::Items(ItemKind kind) {
+  const Operation operation(*this);
+  std::vector<std::string> items;
+  for (const auto payload : CurrentOrFail().body.Payloads(static_cast<uint8_t>(kind))) {
+    items.emplace_back(payload.begin(), payload.end());
   }
-  return entries;
+  return items;
+}
+
+StoreResult RecordBook::ReplaceItems(ItemKind kind, const std::vector<std::string>& payloads) {
+  const Operation operation(*this);
+  Held* const h = Current();
+  if (h == nullptr) return {StoreFailure::NoCurrentFile};
+  const bool hadItems = h->body.item_count() > 1;
+  if (!h->body.ReplaceItems(static_cast<uint8_t>(kind), payloads)) return {StoreFailure::BadValue};
+  return session_->Save(hadItems);
 }
 
 std::optional<BackupInfo> RecordBook::NewestGoodBackup() {
-  store_->CloseStore();
-  return NewestOpening(*store_, name_, {}, key_.bytes(), false);
+  return NewestOpening(session_->keys, name_, {}, key_.bytes(), false);
 }
 
 StoreResult RecordBook::RecoverFromBackup(const BackupInfo& backup) {
-  store_->CloseStore();
-  const StoreResult restored =
-      store_->RestoreFrom(name_, backup.path, key_.bytes(), OvertimeStore::Replaced::SetAside);
+  const StoreResult restored = RestoreNamed(name_, backup.path, key_.bytes(), Replaced::SetAside,
+                                            KeyUse::Derive, session_->keys);
+  session_->held.reset();
   if (restored) foundDamage_ = false;
   return restored;
 }
 
-Text RecordBook::StoreNameOf(BookFile file) const {
+Text RecordBook::NameOf(BookFile file) const {
   return file.archiveYear ? ArchiveName(*file.archiveYear) : name_;
 }
 
@@ -414,25 +714,22 @@ std::vector<BookFile> RecordBook::Files() {
 
 std::vector<BackupInfo> RecordBook::Backups(BookFile file) {
   std::vector<BackupInfo> backups;
-  for (OvertimeStore::Backup& backup : store_->Backups(StoreNameOf(file))) {
+  for (NamedBackup& backup : BackupsOfNamed(NameOf(file))) {
+    const LoadedFile opened =
+        LoadNamedFile(backup.name, key_.bytes(), KeyUse::KnownOnly, session_->keys);
     BackupInfo info{std::move(backup.name), backup.madeAt, file, std::nullopt, false};
-    const OpenResult opened = store_->OpenStore(info.path, key_.bytes(), KeyUse::KnownOnly);
-    if (opened) {
-      info.entryCount = store_->RecordCount();
-      store_->CloseStore();
-    }
-    info.unchecked = opened.outcome == OpenOutcome::KeyNotKnown;
+    if (Opened(opened)) info.entryCount = static_cast<int32_t>(opened.decoded.body->record_count());
+    info.unchecked = opened.decoded.outcome == OpenOutcome::KeyNotKnown;
     backups.push_back(std::move(info));
   }
   return backups;
 }
 
 FileCheck RecordBook::Check(const Text& path) {
-  FileCheck check{store_->OpenStore(path, key_.bytes(), KeyUse::WithinKnownCost).outcome, 0};
-  if (check) {
-    check.entryCount = store_->RecordCount();
-    store_->CloseStore();
-  }
+  const LoadedFile opened =
+      LoadNamedFile(path, key_.bytes(), KeyUse::WithinKnownCost, session_->keys);
+  FileCheck check{opened.decoded.outcome, 0};
+  if (check) check.entryCount = static_cast<int32_t>(opened.decoded.body->record_count());
   return check;
 }
 
@@ -441,8 +738,11 @@ StoreResult RecordBook::Restore(const BackupInfo& backup) {
 }
 
 StoreResult RecordBook::RestoreFromFile(const Text& path, BookFile into) {
-  return store_->RestoreFrom(StoreNameOf(into), path, key_.bytes(),
-                             OvertimeStore::Replaced::KeptAsBackup, KeyUse::WithinKnownCost);
+  const StoreResult restored =
+      RestoreNamed(NameOf(into), path, key_.bytes(), Replaced::KeptAsBackup,
+                   KeyUse::WithinKnownCost, session_->keys);
+  if (!into.archiveYear) session_->held.reset();
+  return restored;
 }
 
 RecordBook::CopyResult RecordBook::CopyTo(const Text& directory) {
@@ -455,21 +755,37 @@ RecordBook::CopyResult RecordBook::CopyTo(const Text& directory) {
     name = values::JoinText(name, "备份-"_gbk, stamp);
     return n == 1 ? name : values::JoinText(name, "-", values::NumberToText(n));
   };
+  // A copy never replaces a file.
+  const auto copy = [&](const Text& name, std::span<const uint8_t> bytes) -> StoreResult {
+    const std::optional<NamedFile> target = LockNamed(name, session_->lock());
+    if (!target) return {StoreFailure::BadValue};
+    if (target->exists) return {StoreFailure::BadValue};
+    const WriteStatus status = ReplaceFile(target->dir_fd, target->name.entry, bytes);
+    return status.written ? StoreResult{} : FailureOfError(status.error);
+  };
   CopyResult result;
-  OpenOrFail();
-  // A copy never replaces a file: a second copy within the same second gets
-  // a number, the same for every file of the copy.
+  const Operation operation(*this);
+  const Held& held = CurrentOrFail();
+  // A second copy within the same second gets a number, the same for every
+  // file of the copy.
   int number = 1;
   for (size_t i = 0; i < files.size(); ++i) {
     const BookFile file = files[i];
-    if (i > 0 && !store_->OpenStore(StoreNameOf(file), key_.bytes())) {
-      result.failure = StoreFailure::DoesNotOpen;
-      result.failed = file;
-      break;
+    LoadedFile archive;
+    std::span<const uint8_t> bytes = held.bytes;
+    if (i > 0) {
+      archive = LoadNamedFile(NameOf(file), key_.bytes(), KeyUse::Derive, session_->keys,
+                              session_->lock());
+      if (!Opened(archive)) {
+        result.failure = StoreFailure::DoesNotOpen;
+        result.failed = file;
+        break;
+      }
+      bytes = archive.bytes;
     }
     StoreResult copied{StoreFailure::NoCurrentFile};
     for (int n = number; n < 10; ++n) {
-      copied = store_->CopyTo(copyName(file, n));
+      copied = copy(copyName(file, n), bytes);
       if (copied) {
         number = n;
         result.copies.push_back(values::JoinText(copyName(file, n), ".edb"));
@@ -485,7 +801,6 @@ RecordBook::CopyResult RecordBook::CopyTo(const Text& directory) {
       break;
     }
   }
-  store_->CloseStore();
   return result;
 }
 
@@ -498,103 +813,100 @@ std::vector<int32_t> RecordBook::ArchivedYears() {
 }
 
 std::optional<std::vector<Entry>> RecordBook::ArchivedEntries(int32_t year) {
-  if (!store_->OpenStore(ArchiveName(year), key_.bytes())) return std::nullopt;
-  std::vector<Entry> entries = EntriesOfOpenFile();
-  store_->CloseStore();
-  return entries;
+  const LoadedFile archive =
+      LoadNamedFile(ArchiveName(year), key_.bytes(), KeyUse::Derive, session_->keys);
+  if (!Opened(archive)) return std::nullopt;
+  return EntriesOf(*archive.decoded.body);
 }
 
 RecordBook::ArchiveResult RecordBook::ArchiveYearsBefore(int32_t currentYear) {
-  // The record file's entries of each earlier year, with their positions.
+  // Every file of the directory is read and written under the record file's
+  // lock, so no other program comes between.
+  const Operation operation(*this);
+  Held* h = &CurrentOrFail();
+  const format::Body& body = h->body;
+  const size_t columns = body.fields().size();
+
+  // The record file's entries of each earlier year, with their places.
   struct Moving {
-    int32_t position;  // 1-based
-    OvertimeStore::NewRecord record;
+    size_t record;
+    std::vector<FieldValue> values;
+    RecordStamp stamp;
   };
   std::map<int32_t, std::vector<Moving>> byYear;
-  OpenOrFail();
-  const int32_t count = store_->RecordCount();
-  const size_t columns = OvertimeSchema().size();
-  store_->GoToFirst();
-  for (int32_t position = 1; position <= count; ++position, store_->SkipNext()) {
-    const std::optional<RecordStamp> stamp = store_->ReadStamp();
+  for (size_t r = 0; r < body.record_count(); ++r) {
+    const std::optional<RecordStamp> stamp = body.Stamp(r);
     if (!stamp) continue;
     const int32_t year = values::YearOf(static_cast<values::DateTime>(stamp->day));
     if (year >= currentYear) continue;
-    Moving moving{position, {{}, stamp}};
-    for (size_t c = 1; c <= columns; ++c) {
-      moving.record.values.push_back(store_->ReadField(static_cast<int>(c)));
-    }
+    Moving moving{r, {}, *stamp};
+    for (size_t c = 0; c < columns; ++c) moving.values.push_back(body.Field(r, c));
     byYear[year].push_back(std::move(moving));
   }
   ArchiveResult result;
-  if (byYear.empty()) {
-    store_->CloseStore();
-    return result;
-  }
+  if (byYear.empty()) return result;
 
-  // Every file of the directory is opened in turn without letting go of the
-  // directory's lock, so no other program comes between. An archive that
-  // exists keeps the version it had as a backup, as the record file does.
   const auto fail = [&](StoreFailure failure, BookFile file) {
-    store_->CloseStore();
     result.failure = failure;
     result.failed = file;
     return result;
   };
+  // Each archive is written durably before anything leaves the record file;
+  // one that exists keeps the version it had as a backup, as the record file
+  // does, and what it holds already is not added again.
   for (const auto& [year, entries] : byYear) {
-    const Text archive = ArchiveName(year);
     const BookFile archiveFile{year};
-    OpenResult opened = store_->OpenStore(archive, key_.bytes());
-    if (opened.outcome == OpenOutcome::Missing) {
-      if (const StoreResult created = store_->CreateStoreLike(archive); !created) {
-        return fail(created.failure, archiveFile);
-      }
-      opened = store_->OpenStore(archive, key_.bytes());
+    const std::optional<NamedFile> named = LockNamed(ArchiveName(year), session_->lock());
+    if (!named) return fail(StoreFailure::DoesNotOpen, archiveFile);
+    std::optional<format::Body> archive;
+    format::Protection protection = h->protection;
+    std::shared_ptr<const DerivedKey> key = h->key;
+    if (named->exists) {
+      LoadedFile file =
+          LoadFile(named->dir_fd, named->entry, key_.bytes(), KeyUse::Derive, session_->keys);
+      if (!Opened(file)) return fail(StoreFailure::DoesNotOpen, archiveFile);
+      archive = std::move(file.decoded.body);
+      protection = file.decoded.protection;
+      key = std::move(file.decoded.key);
+    } else {
+      archive = format::Body::Empty(body.fields());
     }
-    if (!opened) return fail(StoreFailure::DoesNotOpen, archiveFile);
-    // What the archive holds already is not added again.
-    std::vector<std::pair<std::vector<FieldValue>, std::optional<RecordStamp>>> present;
-    store_->GoToFirst();
-    for (int32_t n = store_->RecordCount(); n > 0; --n, store_->SkipNext()) {
-      std::vector<FieldValue> values;
-      for (size_t c = 1; c <= columns; ++c) values.push_back(store_->ReadField(static_cast<int>(c)));
-      present.emplace_back(std::move(values), store_->ReadStamp());
-    }
-    std::vector<OvertimeStore::NewRecord> adding;
+    if (archive->fields().size() != columns) return fail(StoreFailure::BadValue, archiveFile);
+    const bool hadItems = archive->item_count() > 1;
+    const size_t present = archive->record_count();
+    size_t added = 0;
     for (const Moving& m : entries) {
-      std::vector<FieldValue> values;
-      for (const auto& v : m.record.values) values.push_back(*v);
-      const auto same = [&](const auto& p) { return p.first == values && p.second == m.record.stamp; };
-      if (std::none_of(present.begin(), present.end(), same)) adding.push_back(m.record);
-    }
-    if (!adding.empty()) {
-      if (const StoreResult added = store_->AppendRecords(adding); !added) {
-        return fail(added.failure, archiveFile);
+      bool there = false;
+      for (size_t r = 0; r < present && !there; ++r) {
+        there = archive->Stamp(r) == m.stamp;
+        for (size_t c = 0; c < columns && there; ++c) there = archive->Field(r, c) == m.values[c];
       }
+      if (there) continue;
+      for (size_t c = 0; c < columns; ++c) {
+        if (m.values[c].kind != archive->fields()[c].kind) {
+          return fail(StoreFailure::BadValue, archiveFile);
+        }
+      }
+      archive->Append(m.values, m.stamp);
+      ++added;
     }
+    if (added == 0) continue;
+    format::Bytes sealed;
+    const Saved saved = SealAndReplace({named->dir_fd, named->name.entry, named->entry, hadItems},
+                                       *archive, protection, KeyBytes(key), sealed);
+    if (!saved.result) return fail(saved.result.failure, archiveFile);
   }
 
-  // Only now does anything leave the record file, in one change.
-  if (!store_->OpenStore(name_, key_.bytes())) return fail(StoreFailure::NoCurrentFile, {});
-  std::vector<int32_t> positions;
+  // Only now does anything leave the record file, in one change: the moved
+  // entries only, whatever marks the file carries.
+  std::vector<size_t> moved;
   for (const auto& [year, entries] : byYear) {
-    for (const Moving& m : entries) positions.push_back(m.position);
+    for (const Moving& m : entries) moved.push_back(m.record);
   }
-  std::sort(positions.begin(), positions.end());
-  // Only the moved entries go, whatever marks the file carries (see DeleteLast).
-  if (const StoreResult recalled = store_->RecallDeleted(); !recalled) {
-    return fail(recalled.failure, {});
-  }
-  store_->GoToFirst();
-  size_t next = 0;
-  for (int32_t position = 1; position <= count && next < positions.size();
-       ++position, store_->SkipNext()) {
-    if (position != positions[next]) continue;
-    ++next;
-    if (const StoreResult marked = store_->MarkDeleted(); !marked) return fail(marked.failure, {});
-  }
-  if (const StoreResult purged = store_->PurgeDeleted(); !purged) return fail(purged.failure, {});
-  store_->CloseStore();
+  std::sort(moved.begin(), moved.end());
+  h->body.RemoveRecords(moved);
+  h->made.reset();
+  if (const StoreResult saved = session_->Save(true); !saved) return fail(saved.failure, {});
   for (const auto& [year, entries] : byYear) {
     result.years.push_back({year, static_cast<int32_t>(entries.size())});
   }

@@ -260,7 +260,9 @@ TEST_F(RecordBookTest, EntriesOfTheEarlierFormatHaveNoYear) {
 // with every entry as it was written; after a change the file keeps them all
 // beside the new one, with the version it replaced kept as a backup; 删除
 // then takes the new entry only.
-TEST_F(RecordBookTest, FilesOfThePreviousVersionOpenAndKeepEveryEntry) {
+// Files of every format, as the versions that wrote them left them: each
+// opens with every entry, takes a change and reopens with everything.
+TEST_F(RecordBookTest, FilesOfEveryVersionOpenAndKeepEveryEntry) {
   struct Expected {
     const char* key;
     std::optional<values::DateTime> date;
@@ -274,6 +276,17 @@ TEST_F(RecordBookTest, FilesOfThePreviousVersionOpenAndKeepEveryEntry) {
     const char* password;
     std::vector<Expected> entries;
   } cases[] = {
+      {"v1-protected.edb",
+       "密码pw",
+       {{"3月1日", std::nullopt, C::G1, 2, std::nullopt},
+        {"3月2日", std::nullopt, C::G2, 3, std::nullopt},
+        {"11月3日", std::nullopt, C::G3, 8, std::nullopt},
+        {"12月31日", std::nullopt, C::SickLeave, 4, std::nullopt},
+        {"3月5日", std::nullopt, C::PersonalLeave, 4, std::nullopt}}},
+      {"v1-unprotected.edb",
+       "",
+       {{"1月3日", std::nullopt, C::G3, 1, std::nullopt},
+        {"10月1日", std::nullopt, C::G1, 10, std::nullopt}}},
       {"v2-upgraded.edb",
        "密码pw",
        {{"3月1日", std::nullopt, C::G1, 2, std::nullopt},
@@ -288,6 +301,26 @@ TEST_F(RecordBookTest, FilesOfThePreviousVersionOpenAndKeepEveryEntry) {
        {{"10月31日", MakeDate(2026, 10, 31), C::G2, 4, MakeDateTime(2026, 11, 2, 20, 15, 0)},
         {"11月1日", MakeDate(2026, 11, 1), C::SickLeave, 10, MakeDateTime(2026, 11, 3, 8, 0, 59)},
         {"11月3日", MakeDate(2026, 11, 3), C::G3, 6, MakeDateTime(2026, 11, 3, 8, 0, 59)}}},
+      {"v3-new.edb",
+       "新密码",
+       {{"11月28日", MakeDate(2026, 11, 28), C::G2, 4, MakeDateTime(2026, 12, 1, 19, 0, 0)},
+        {"11月30日", MakeDate(2026, 11, 30), C::SickLeave, 8, MakeDateTime(2026, 12, 2, 8, 30, 0)},
+        {"12月2日", MakeDate(2026, 12, 2), C::G3, 6, MakeDateTime(2026, 12, 2, 8, 30, 0)},
+        {"2月29日", MakeDate(2024, 2, 29), C::G1, 3, MakeDateTime(2026, 12, 2, 8, 31, 0)}}},
+      {"v3-upgraded.edb",
+       "密码pw",
+       {{"3月1日", std::nullopt, C::G1, 2, std::nullopt},
+        {"3月2日", std::nullopt, C::G2, 3, std::nullopt},
+        {"11月3日", std::nullopt, C::G3, 8, std::nullopt},
+        {"12月31日", std::nullopt, C::SickLeave, 4, std::nullopt},
+        {"3月5日", std::nullopt, C::PersonalLeave, 4, std::nullopt},
+        {"3月10日", MakeDate(2026, 3, 10), C::G1, 3, MakeDateTime(2026, 3, 10, 18, 30, 5)},
+        {"12月30日", MakeDate(2025, 12, 30), C::G3, 8, MakeDateTime(2026, 3, 11, 9, 0, 0)},
+        {"12月3日", MakeDate(2026, 12, 3), C::PersonalLeave, 2,
+         MakeDateTime(2026, 12, 3, 10, 0, 0)}}},
+      {"v3-unprotected.edb",
+       "",
+       {{"1月3日", MakeDate(2026, 1, 3), C::G1, 1, MakeDateTime(2026, 12, 4, 12, 0, 0)}}},
   };
   auto expect_entries = [](RecordBook& book, const std::vector<Expected>& expected) {
     const std::vector<Entry> entries = book.Entries();
@@ -460,9 +493,9 @@ TEST_F(RecordBookTest, AnArchiveThatStopsHalfwayLosesNothingAndFinishesLater) {
   auto book = NewBook();
   ASSERT_EQ(Record(*book, MakeDate(2024, 5, 1), "2"), RecordOutcome::Recorded);
   ASSERT_EQ(Record(*book, MakeDate(2026, 5, 2), "3"), RecordOutcome::Recorded);
-  // The archive's creation and its records go through; the record file's
-  // change, the third rename, does not.
-  InjectFault(InjectedFault{DiskOperation::Rename, ENOSPC, 1, 2});
+  // The archive, made with its entries, goes through; the record file's
+  // change, the second rename, does not.
+  InjectFault(InjectedFault{DiskOperation::Rename, ENOSPC, 1, 1});
   EXPECT_EQ(book->ArchiveYearsBefore(2026).failure, StoreFailure::DiskFull);
   EXPECT_EQ(Keys(*book), (std::vector<std::string>{"5月1日", "5月2日"}));
   ASSERT_EQ(book->ArchivedEntries(2024)->size(), 1u);
@@ -724,6 +757,186 @@ TEST_F(RecordBookTest, ArchivesHaveBackupsCopiesAndRestores) {
   ASSERT_TRUE(book->RestoreFromFile(copied.copies[1], BookFile{2024}));
   EXPECT_EQ(book->ArchivedEntries(2024)->size(), 1u);
   EXPECT_EQ(book->Backups(BookFile{2024}).size(), 3u);
+}
+
+
+namespace items_test {
+
+using Bytes = std::vector<uint8_t>;
+
+// An item as the body holds it: kind, length (below 128: one byte), payload.
+void PutItem(Bytes& body, uint8_t kind, const Bytes& payload) {
+  body.push_back(kind);
+  body.push_back(static_cast<uint8_t>(payload.size()));
+  body.insert(body.end(), payload.begin(), payload.end());
+}
+
+// An unstamped entry of the record file's schema: flags, the key, the five
+// hour columns (below 64 each, zigzag: twice the value).
+Bytes EntryPayload(const Text& key, std::array<int, kCategoryCount> hours) {
+  Bytes p{0, static_cast<uint8_t>(key.size())};
+  p.insert(p.end(), key.begin(), key.end());
+  for (int h : hours) p.push_back(static_cast<uint8_t>(2 * h));
+  return p;
+}
+
+// The record file's field list as its item's payload.
+Bytes FieldsPayload() {
+  Bytes p{static_cast<uint8_t>(OvertimeSchema().size())};
+  for (const FieldDef& f : OvertimeSchema()) {
+    p.push_back(f.kind == FieldKind::Text ? 0 : 1);
+    p.push_back(static_cast<uint8_t>(f.size));
+    p.push_back(static_cast<uint8_t>(f.name.size()));
+    p.insert(p.end(), f.name.begin(), f.name.end());
+  }
+  return p;
+}
+
+// The items of a protected file's body, in order: kind and payload.
+std::vector<std::pair<uint8_t, Bytes>> ItemsOf(const Bytes& file, const uint8_t* key) {
+  const std::optional<format::Envelope> e = format::ParseEnvelope(file);
+  EXPECT_TRUE(e);
+  if (!e) return {};
+  std::optional<format::Body> body = format::OpenProtected(*e, key);
+  EXPECT_TRUE(body);
+  if (!body) return {};
+  std::vector<std::pair<uint8_t, Bytes>> items;
+  const std::span<const uint8_t> b = body->bytes();
+  for (size_t at = 0; at < b.size();) {
+    const uint8_t kind = b[at];
+    const size_t size = b[at + 1];  // the test's items are all shorter than 128
+    items.emplace_back(kind, Bytes(b.begin() + at + 2, b.begin() + at + 2 + size));
+    at += 2 + size;
+  }
+  return items;
+}
+
+}  // namespace items_test
+
+// A file written by a later minor version, here by hand: items of a kind this
+// version does not know stay byte for byte and in their place through every
+// change, the minor version stays, and an entry of several hour columns
+// (as earlier versions could hold) keeps them all. The items of a kind kept
+// for a later feature are replaced in one change, the others untouched.
+TEST_F(RecordBookTest, ItemsOfKindsNotKnownAreKeptThroughEveryChange) {
+  using namespace items_test;
+  const format::Salt salt{9, 8, 7};
+  const auto key = DeriveKey("pw", salt, kTestCost);
+  ASSERT_TRUE(key);
+  const Bytes later{'l', 'a', 't', 'e', 'r', 0, 0xFF};
+  Bytes body;
+  PutItem(body, format::kItemFields, FieldsPayload());
+  PutItem(body, format::kItemEntry, EntryPayload("3月1日"_gbk, {2, 0, 3, 0, 0}));
+  PutItem(body, 200, later);
+  PutItem(body, format::kItemEntry, EntryPayload("3月2日"_gbk, {0, 1, 0, 0, 0}));
+  std::optional<format::Body> decoded = format::Body::Decode(body, format::kVersion3, 7);
+  ASSERT_TRUE(decoded);
+  format::Protection protection{true, salt, kTestCost};
+  const std::optional<Bytes> file = format::SealFile(*decoded, protection, key->key->data());
+  ASSERT_TRUE(file);
+  ASSERT_EQ((*file)[format::kMinorOffset], 7);
+  WriteBytes(FilePath(), *file);
+
+  RecordFile::Opened opened = File().Open(PasswordKey::FromTyped("pw"));
+  ASSERT_EQ(opened.status, RecordFile::OpenStatus::Opened);
+  RecordBook& book = *opened.book;
+  EXPECT_EQ(book.Totals("3").hours, (std::array<int32_t, kCategoryCount>{2, 1, 3, 0, 0}));
+  ASSERT_EQ(Record(book, MakeDate(2026, 3, 7), "4"), RecordOutcome::Recorded);
+  ASSERT_TRUE(book.ReplaceItems(ItemKind::Deduction, {"a", "bc"}));
+  ASSERT_TRUE(book.DeleteLast());
+  ASSERT_TRUE(book.ReplaceItems(ItemKind::Deduction, {"d"}));
+  EXPECT_EQ(book.Items(ItemKind::Deduction), std::vector<std::string>{"d"});
+  EXPECT_TRUE(book.Items(ItemKind::TimeOffUse).empty());
+
+  const Bytes now = ReadBytes(FilePath());
+  EXPECT_EQ(now[format::kMinorOffset], 7);
+  const std::vector<std::pair<uint8_t, Bytes>> items = ItemsOf(now, key->key->data());
+  const std::vector<std::pair<uint8_t, Bytes>> expected = {
+      {format::kItemFields, FieldsPayload()},
+      {format::kItemEntry, EntryPayload("3月1日"_gbk, {2, 0, 3, 0, 0})},
+      {200, later},
+      {format::kItemEntry, EntryPayload("3月2日"_gbk, {0, 1, 0, 0, 0})},
+      {static_cast<uint8_t>(ItemKind::Deduction), {'d'}},
+  };
+  EXPECT_EQ(items, expected);
+  // The store reads every column of the entry of two columns.
+  OvertimeStore store(kTestCost);
+  ASSERT_TRUE(store.OpenStore(kBareName, "pw"));
+  EXPECT_EQ(ReadRow(store), (Row{"3月1日"_gbk, {2, 0, 3, 0, 0}}));
+  store.CloseStore();
+  // The kinds of the fields and the entries are not items of features.
+  EXPECT_EQ(book.ReplaceItems(static_cast<ItemKind>(format::kItemEntry), {}).failure,
+            StoreFailure::BadValue);
+}
+
+// A file of a later major version is neither read nor written: the gate
+// says so and leaves it (not set aside as damaged), and a session that finds
+// one in place of its file says so too and changes nothing.
+TEST_F(RecordBookTest, AFileOfALaterMajorVersionIsRefusedAndLeftAsItWas) {
+  auto book = NewBook();
+  ASSERT_EQ(Record(*book, MakeDate(2026, 3, 1), "2"), RecordOutcome::Recorded);
+  ::usleep(20000);  // another program, later than this clock tick
+  std::vector<uint8_t> later = ReadBytes(FilePath());
+  later[format::kVersionOffset] = format::kVersion3 + 1;
+  later.resize(later.size() + 40, 0x5A);  // a header and body this version cannot know
+  WriteBytes(FilePath(), later);
+  const std::vector<std::string> entriesBefore = DirectoryEntries();
+
+  EXPECT_THROW(book->Totals("3"), values::FatalError);
+  EXPECT_TRUE(book->FoundNewerVersion());
+  EXPECT_FALSE(book->FoundDamage());
+  EXPECT_THROW(static_cast<void>(book->Record(MakeDate(2026, 3, 2), "2", EntryCategory::G1)),
+               values::FatalError);
+  EXPECT_TRUE(book->DeleteLast());  // nothing to delete in a file that does not open
+  EXPECT_FALSE(book->ReplaceItems(ItemKind::Deduction, {"x"}));
+  EXPECT_EQ(StatusOf("pw"), RecordFile::OpenStatus::NewerVersion);
+  EXPECT_EQ(StatusOf("wrong"), RecordFile::OpenStatus::NewerVersion);
+  EXPECT_EQ(ReadBytes(FilePath()), later);
+  EXPECT_EQ(DirectoryEntries(), entriesBefore);
+}
+
+// Keys other than the program writes (files of other programs, or of the
+// store's own tests) count as reading every entry in turn would: by the text
+// before the first "月", several hour columns each, and a day's key found
+// only where an entry holds exactly that text. The same through changes.
+TEST_F(RecordBookTest, TotalsAndDayKeysOfAnyKeyAreThoseOfAScanInTurn) {
+  const std::vector<Row> rows = {
+      {DayKey(3, 7), {1, 0, 0, 0, 0}},         {"03"_gbk + "月7日"_gbk, {0, 2, 0, 0, 0}},
+      {"3月"_gbk, {0, 0, 3, 0, 0}},             {"3"_gbk, {0, 0, 0, 4, 0}},
+      {"3月7日x"_gbk, {5, 0, 0, 0, 6}},         {DayKey(13, 1), {7, 0, 0, 0, 0}},
+      {"12月0日"_gbk, {0, 8, 0, 0, 0}},         {DayKey(12, 31), {0, 0, 9, 0, 0}},
+      {"x月"_gbk + "3月"_gbk, {1, 1, 1, 1, 1}}, {DayKey(3, 7), {-2, 0, 0, 0, 0}},
+  };
+  MakeFile(kBareName, "pw", rows);
+  RecordFile::Opened opened = File().Open(PasswordKey::FromTyped("pw"));
+  ASSERT_EQ(opened.status, RecordFile::OpenStatus::Opened);
+  RecordBook& book = *opened.book;
+  const auto scan = [](const std::vector<Row>& of, const Text& month) {
+    std::array<int32_t, kCategoryCount> sums{};
+    for (const Row& r : of) {
+      if (r.key.substr(0, r.key.find("月"_gbk)) != month) continue;
+      for (int c = 0; c < kCategoryCount; ++c) sums[c] += r.hours[c];
+    }
+    return sums;
+  };
+  const std::vector<Text> months = {"3", "03", "13", "12", "x", "3月7日x", "", "1"};
+  for (const Text& month : months) {
+    SCOPED_TRACE(month);
+    EXPECT_EQ(book.Totals(month).hours, scan(rows, month));
+  }
+  // 13月1日 is in the file as a text: a date of March 7 finds its key, none
+  // of the look-alikes stands for it.
+  EXPECT_EQ(Record(book, MakeDate(2026, 3, 7), "2"), RecordOutcome::AlreadyRecorded);
+  ASSERT_EQ(Record(book, MakeDate(2026, 12, 30), "2"), RecordOutcome::Recorded);
+  std::vector<Row> now = rows;
+  now.push_back({DayKey(12, 30), {2, 0, 0, 0, 0}});
+  for (const Text& month : months) EXPECT_EQ(book.Totals(month).hours, scan(now, month));
+  ASSERT_TRUE(book.DeleteLast());
+  ASSERT_TRUE(book.DeleteLast());
+  now.resize(now.size() - 2);
+  for (const Text& month : months) EXPECT_EQ(book.Totals(month).hours, scan(now, month));
+  // The last 3月7日 is gone, the first one stays.
+  EXPECT_EQ(Record(book, MakeDate(2026, 3, 7), "2"), RecordOutcome::AlreadyRecorded);
 }
 
 }  // namespace

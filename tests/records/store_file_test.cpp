@@ -105,6 +105,55 @@ TEST_F(StoreFileTest, TruncatedExtendedAndBitFlippedFilesAreRefused) {
   }
 }
 
+// A protected body is sealed in chunks: bodies at and around the chunks'
+// ends read back whole, and damage in any chunk, or a header changed with
+// its checksum made to fit, is refused.
+TEST(StoreSealTest, BodiesOfManyChunksReadBackAndEveryChunkIsChecked) {
+  const format::Salt salt{4, 5, 6};
+  const auto key = DeriveKey("pw", salt, kTestCost);
+  ASSERT_TRUE(key);
+  const format::Protection protection{true, salt, kTestCost};
+  const size_t chunk = format::kChunkSize;
+  for (const size_t size : {size_t{0}, size_t{1}, chunk - 1, chunk, chunk + 1, 2 * chunk + 7}) {
+    SCOPED_TRACE(size);
+    Bytes plain(size);
+    for (size_t i = 0; i < size; ++i) plain[i] = static_cast<uint8_t>(i * 7 + 3);
+    Bytes file;
+    format::Sealer sealer;
+    ASSERT_TRUE(sealer.Begin(plain, 0, protection, key->key->data(), file));
+    size_t last = 0;
+    sealer.Finish([&](size_t final) {
+      EXPECT_GT(final, last);
+      last = final;
+    });
+    EXPECT_EQ(last, file.size());
+    EXPECT_EQ(file.size(), format::kHeaderSize + format::SealedSize(size));
+    const std::optional<format::Envelope> e = format::ParseEnvelope(file);
+    ASSERT_TRUE(e);
+    Bytes read;
+    ASSERT_TRUE(format::Unseal(*e, key->key->data(), read));
+    EXPECT_EQ(read, plain);
+    // A flip in each chunk, the last byte of its tag included.
+    for (size_t at = format::kHeaderSize; at < file.size(); at += chunk) {
+      for (const size_t offset : {at, std::min(at + chunk + format::kStreamTagSize, file.size()) - 1}) {
+        Bytes damaged = file;
+        damaged[offset] ^= 0x01;
+        const std::optional<format::Envelope> d = format::ParseEnvelope(damaged);
+        ASSERT_TRUE(d);
+        EXPECT_FALSE(format::Unseal(*d, key->key->data(), read)) << offset;
+      }
+    }
+    Bytes header_changed = file;
+    header_changed[format::kMinorOffset] ^= 0x01;
+    crypto_generichash(header_changed.data() + format::kHeaderChecksumOffset,
+                       format::kHeaderChecksumSize, header_changed.data(),
+                       format::kHeaderChecksumOffset, nullptr, 0);
+    const std::optional<format::Envelope> h = format::ParseEnvelope(header_changed);
+    ASSERT_TRUE(h);
+    EXPECT_FALSE(format::Unseal(*h, key->key->data(), read));
+  }
+}
+
 TEST_F(StoreFileTest, ForeignFilesAreRefused) {
   MakeFile("sound", "", kRows);
   const Bytes sound = ReadBytes(dir_ / "sound.edb");
@@ -112,14 +161,18 @@ TEST_F(StoreFileTest, ForeignFilesAreRefused) {
   Bytes noise(4096);
   for (uint8_t& b : noise) b = static_cast<uint8_t>(rng());
   Bytes other_version = sound;
-  other_version[8] = 3;
+  other_version[format::kVersionOffset] = 4;
+  Bytes earlier_with_minor = sound;
+  earlier_with_minor[format::kVersionOffset] = 2;
+  earlier_with_minor[format::kMinorOffset] = 1;
   const std::vector<std::pair<const char*, Bytes>> cases = {
       {"empty", {}},
       {"text", {'h', 'e', 'l', 'l', 'o', '\n'}},
       {"noise", noise},
       {"magic only", Bytes(sound.begin(), sound.begin() + 8)},
       {"header only", Bytes(sound.begin(), sound.begin() + format::kHeaderSize)},
-      {"other version", other_version},
+      {"later major version", other_version},
+      {"version 2 with a minor version", earlier_with_minor},
       {"zeros", Bytes(sound.size(), 0)},
   };
   OvertimeStore store(kTestCost);
@@ -204,8 +257,31 @@ Bytes Rebuilt(const format::Body& body) {
   return Bytes(again.bytes().begin(), again.bytes().end());
 }
 
+// The same content in the body of version 2: the field list, the record
+// count, the records one after the other.
+Bytes Version2Of(const format::Body& body) {
+  Bytes v2;
+  for (const auto& payload : body.Payloads(format::kItemFields)) {
+    v2.insert(v2.end(), payload.begin(), payload.end());
+  }
+  const uint32_t count = static_cast<uint32_t>(body.record_count());
+  for (int i = 0; i < 4; ++i) v2.push_back(static_cast<uint8_t>(count >> (8 * i)));
+  for (const auto& payload : body.Payloads(format::kItemEntry)) {
+    v2.insert(v2.end(), payload.begin(), payload.end());
+  }
+  return v2;
+}
+
+// Whether a body holds items of other kinds than fields and entries.
+bool HasOtherItems(const format::Body& body) {
+  for (int kind = 3; kind < 256; ++kind) {
+    if (!body.Payloads(static_cast<uint8_t>(kind)).empty()) return true;
+  }
+  return false;
+}
+
 // The body parser sits behind the checksum and the authentication; it is
-// still strict on its own, for any bytes.
+// still strict on its own, for any bytes, of this version and the earlier.
 TEST(StoreBodyTest, MalformedBodiesAreRefusedWithoutReadingPastTheBuffer) {
   format::Body built = format::Body::Empty(OvertimeSchema());
   for (const Row& r : kRows) {
@@ -216,31 +292,86 @@ TEST(StoreBodyTest, MalformedBodiesAreRefusedWithoutReadingPastTheBuffer) {
   }
   built.SetDeleted(1, true);
   const Bytes body(built.bytes().begin(), built.bytes().end());
-  const std::optional<format::Body> decoded = format::Body::Decode(body);
-  ASSERT_TRUE(decoded);
-  EXPECT_EQ(decoded->record_count(), 3u);
-  EXPECT_TRUE(decoded->Deleted(1));
-  EXPECT_EQ(decoded->Field(0, 0), TextValue(kRows[0].key));
-  EXPECT_EQ(decoded->Stamp(0), (RecordStamp{46022, 3976000000}));
-  EXPECT_EQ(decoded->Stamp(2), std::nullopt);
+  const Bytes body2 = Version2Of(built);
+  for (const auto& [version, bytes] : {std::pair{format::kVersion3, body},
+                                       std::pair{format::kVersion2, body2}}) {
+    SCOPED_TRACE(version);
+    const std::optional<format::Body> decoded = format::Body::Decode(bytes, version);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->record_count(), 3u);
+    EXPECT_TRUE(decoded->Deleted(1));
+    EXPECT_EQ(decoded->Field(0, 0), TextValue(kRows[0].key));
+    EXPECT_EQ(decoded->Stamp(0), (RecordStamp{46022, 3976000000}));
+    EXPECT_EQ(decoded->Stamp(2), std::nullopt);
+    // Held, and written, as this version's body.
+    EXPECT_EQ(Bytes(decoded->bytes().begin(), decoded->bytes().end()), body);
+  }
   // A version 1 body has no stamps.
-  EXPECT_FALSE(format::Body::Decode(body, format::kVersion1));
+  EXPECT_FALSE(format::Body::Decode(body2, format::kVersion1));
 
+  // Version 2 counts its records: no shorter body is whole. Version 3 runs
+  // to its end: only a body cut between two items is one, of those items.
   for (size_t n = 0; n < body.size(); ++n) {
     // A copy of exactly n bytes, so that a sanitizer sees any read past it.
-    EXPECT_FALSE(format::Body::Decode(Bytes(body.begin(), body.begin() + n))) << "length " << n;
+    const Bytes cut(body.begin(), body.begin() + static_cast<ptrdiff_t>(n));
+    if (const std::optional<format::Body> b = format::Body::Decode(cut)) {
+      EXPECT_EQ(Rebuilt(*b), cut) << "length " << n;
+    }
   }
-  Bytes longer = body;
-  longer.push_back(0);
-  EXPECT_FALSE(format::Body::Decode(longer));
+  for (size_t n = 0; n < body2.size(); ++n) {
+    EXPECT_FALSE(format::Body::Decode(Bytes(body2.begin(), body2.begin() + n), format::kVersion2))
+        << "length " << n;
+  }
+  for (const auto& [version, bytes] : {std::pair{format::kVersion3, body},
+                                       std::pair{format::kVersion2, body2}}) {
+    Bytes longer = bytes;
+    longer.push_back(0);
+    EXPECT_FALSE(format::Body::Decode(longer, version));
+  }
   for (size_t bit = 0; bit < body.size() * 8; ++bit) {
     Bytes flipped = body;
     flipped[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
     const std::optional<format::Body> b = format::Body::Decode(flipped);
-    if (b) {  // a flip inside a value may still be well-formed: it must round-trip
+    // A flip inside a value may still be well-formed, and one of a kind may
+    // make an item of a later version: it must round-trip.
+    if (!b) continue;
+    if (!HasOtherItems(*b)) {
       EXPECT_EQ(Rebuilt(*b), flipped) << "bit " << bit;
     }
+    EXPECT_EQ(Bytes(b->bytes().begin(), b->bytes().end()), flipped) << "bit " << bit;
   }
+  for (size_t bit = 0; bit < body2.size() * 8; ++bit) {
+    Bytes flipped = body2;
+    flipped[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+    const std::optional<format::Body> b = format::Body::Decode(flipped, format::kVersion2);
+    if (b) {  // a flip inside a value may still be well-formed: it must round-trip
+      EXPECT_EQ(Version2Of(*b), flipped) << "bit " << bit;
+    }
+  }
+  const std::vector<std::pair<const char*, Bytes>> items = {
+      {"no items", {}},
+      {"an entry before the fields", {2, 1, 0, 1, 6, 1, 0, 4, 1, 'a'}},
+      {"the fields twice", {1, 5, 1, 1, 4, 1, 'a', 1, 5, 1, 1, 4, 1, 'a'}},
+      {"kind 0", {1, 5, 1, 1, 4, 1, 'a', 0, 0}},
+      {"a length beyond the end", {1, 5, 1, 1, 4, 1, 'a', 7, 3, 'x'}},
+      {"a length that counts its own byte", {1, 5, 1, 1, 4, 1, 'a', 7, 1}},
+      {"only a kind and a length", {1, 1}},
+      {"a length in a longer form than needed", {1, 5, 1, 1, 4, 1, 'a', 7, 0x81, 0x00, 'x'}},
+      {"an entry with a byte after it", {1, 5, 1, 1, 4, 1, 'a', 2, 3, 0, 2, 9}},
+      {"an entry cut short", {1, 5, 1, 1, 4, 1, 'a', 2, 1, 0}},
+      {"fields with a byte after them", {1, 6, 1, 1, 4, 1, 'a', 0}},
+  };
+  for (const auto& [what, bytes] : items) {
+    EXPECT_FALSE(format::Body::Decode(bytes)) << what;
+  }
+  const std::optional<format::Body> later =
+      format::Body::Decode(Bytes{1, 5, 1, 1, 4, 1, 'a', 9, 2, 'x', 'y', 2, 2, 0, 6});
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->record_count(), 1u);
+  EXPECT_EQ(later->IntegerField(0, 0), 3);
+  ASSERT_EQ(later->Payloads(9).size(), 1u);
+  EXPECT_EQ(Bytes(later->Payloads(9)[0].begin(), later->Payloads(9)[0].end()), (Bytes{'x', 'y'}));
+
   const std::vector<std::pair<const char*, Bytes>> cases = {
       {"no fields", {0, 0, 0, 0, 0}},
       {"unknown kind", {1, 2, 4, 1, 'a', 0, 0, 0, 0}},
@@ -258,7 +389,7 @@ TEST(StoreBodyTest, MalformedBodiesAreRefusedWithoutReadingPastTheBuffer) {
       {"day beyond 32 bits", {1, 1, 4, 1, 'a', 1, 0, 0, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0x1F, 0, 0}},
   };
   for (const auto& [what, bytes] : cases) {
-    EXPECT_FALSE(format::Body::Decode(bytes)) << what;
+    EXPECT_FALSE(format::Body::Decode(bytes, format::kVersion2)) << what;
   }
   // A body of the earlier format whose last record ends before its last
   // integer, with as many bytes left as records need at the least.
@@ -274,7 +405,8 @@ TEST(StoreBodyTest, MalformedBodiesAreRefusedWithoutReadingPastTheBuffer) {
   EXPECT_EQ(upgraded->IntegerField(1, 1), 2);
   // Integers are zigzag varints: -1 is one byte, 2^31 - 1 five.
   const std::optional<format::Body> small = format::Body::Decode(
-      Bytes{1, 1, 4, 1, 'a', 2, 0, 0, 0, 0, 0x01, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0x0F});
+      Bytes{1, 1, 4, 1, 'a', 2, 0, 0, 0, 0, 0x01, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0x0F},
+      format::kVersion2);
   ASSERT_TRUE(small);
   EXPECT_EQ(small->IntegerField(0, 0), -1);
   EXPECT_EQ(small->IntegerField(1, 0), INT32_MAX);

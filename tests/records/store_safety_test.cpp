@@ -370,7 +370,7 @@ TEST_F(StoreSafetyTest, FilesOfTheEarlierFormatOpenWithEveryRecordAndAreUpgraded
                                     IntegerValue(5)},
                                    stamp));
     store.CloseStore();
-    EXPECT_EQ(ReadBytes(FilePath())[8], format::kVersion2);
+    EXPECT_EQ(ReadBytes(FilePath())[format::kVersionOffset], format::kVersion3);
     ASSERT_TRUE(store.OpenStore(kBareName, c.password));
     std::vector<Row> expected = c.rows;
     expected.push_back(kThird);

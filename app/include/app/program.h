@@ -1,7 +1,7 @@
 // The program's window from its first showing to the end of the start-up.
 #pragma once
 
-#include "records/overtime_store.h"
+#include "records/outcomes.h"
 #include "values/text.h"
 
 namespace app {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/dialogs.h"
-#include "records/overtime_store.h"
+#include "records/outcomes.h"
 #include "values/text.h"
 
 class QApplication;

@@ -57,6 +57,8 @@ QString WhyNot(records::OpenOutcome outcome) {
       return QStringLiteral("无法打开");
     case records::OpenOutcome::KeyNotKnown:
       return QStringLiteral("的加密设置要求比当前记录文件更多的时间和内存");
+    case records::OpenOutcome::NewerVersion:
+      return QStringLiteral("来自更新的版本");
     case records::OpenOutcome::Opened:
     case records::OpenOutcome::WrongPassword:
       break;

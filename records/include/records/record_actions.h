@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "records/overtime_store.h"
+#include "records/outcomes.h"
 #include "values/dates.h"
 #include "values/text.h"
 

@@ -1,16 +1,26 @@
 // The record file as the program works with it: a RecordFile names the file
 // of a directory before it is opened; opening it with a PasswordKey gives the
-// RecordBook, the open session that holds the store and the password for the
-// rest of the run. The window builds the key once from the typed text, keeps
-// the book, and never sees the password's bytes again.
+// RecordBook, the open session that holds the file's items and the password
+// for the rest of the run. The window builds the key once from the typed
+// text, keeps the book, and never sees the password's bytes again.
 //
-// Every operation of the book opens the file, works on it and closes it
-// again before it returns, so that another running program may use the file
-// between two of them; a file changed on disk meanwhile is read again. A file
-// that disappeared or was damaged while the program runs throws
+// The book holds the file's items, decoded once, in memory that is wiped
+// when it is dropped, and month totals and day keys beside them. A reading
+// (totals, entries, last key) checks under the directory's lock that the
+// file on disk is still the version read (what the system says of it, and
+// its first and last bytes) and answers from memory; a file changed on disk
+// meanwhile is read again. A change takes the lock, reads the file again
+// only if it changed, applies itself to the items, seals them, keeps the
+// replaced version as a backup, replaces the file durably and lets go of the
+// lock, in one pass: no operation opens the file twice, and another running
+// program may use the file between two of them. A change that is not
+// written leaves the file as it was, and the book reads it again.
+//
+// A file that disappeared or was damaged while the program runs throws
 // values::FatalError, as reading a field of no open file does, and the book
 // says whether it found damage (FoundDamage), which the program tells as at
-// the gate.
+// the gate; a file that a later version of the program wrote meanwhile is
+// neither read nor written (FoundNewerVersion).
 //
 // Keys: the gate derives the key of the file's salt and cost from the
 // password once, and every later opening of the session, its backups' and
@@ -23,10 +33,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "records/overtime_store.h"
+#include "records/items.h"
+#include "records/outcomes.h"
 #include "records/record_actions.h"
 #include "records/secret_text.h"
 #include "values/dates.h"
@@ -105,6 +117,9 @@ class RecordFile {
   // `directory` is a GBK path; `cost` is the cost of deriving a key from a
   // new password.
   explicit RecordFile(Text directory, KeyCost cost = kDefaultKeyCost);
+  ~RecordFile();
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
 
   Text Path() const;  // the file's full path (GBK)
   const Text& Directory() const { return directory_; }
@@ -125,6 +140,7 @@ class RecordFile {
     Opened,
     WrongPassword,  // also a file that vanished, or no memory for the key
     Damaged,        // the password is right (or none can be) but the file does not read
+    NewerVersion,   // a record file of a later major version, left as it is
   };
   struct [[nodiscard]] Opened {
     OpenStatus status = OpenStatus::WrongPassword;
@@ -146,9 +162,9 @@ class RecordFile {
   Text StoreName() const;  // the name the store opens
   Text directory_;
   KeyCost cost_;
-  // The gate's store, whose keys serve every opening until the book takes it.
-  std::unique_ptr<OvertimeStore> store_;
-  OpenOutcome lastOutcome_ = OpenOutcome::Refused;
+  // What the gate's openings know: the keys derived, the last outcome.
+  struct Gate;
+  std::unique_ptr<Gate> gate_;
 };
 
 // The open record file of the session.
@@ -182,10 +198,20 @@ class RecordBook {
   // Every entry, in file order.
   std::vector<Entry> Entries();
 
+  // ---- Items of other kinds ------------------------------------------------
+  // The features that keep data of their own in the file (see ItemKind) do
+  // it through these: the payloads of one kind, in file order, and their
+  // replacement in one change. Items of every other kind stay as they are.
+  std::vector<std::string> Items(ItemKind kind);
+  [[nodiscard]] StoreResult ReplaceItems(ItemKind kind, const std::vector<std::string>& payloads);
+
   // ---- Damage found while the program runs -----------------------------------
   // Whether the last opening found the file damaged (its records do not read
   // with the password, or it is no record file any more).
   bool FoundDamage() const { return foundDamage_; }
+  // Whether the last reading found a file of a later major version in its
+  // place, which the book neither reads nor writes.
+  bool FoundNewerVersion() const { return foundNewerVersion_; }
   // The newest backup that opens with the password (with the session's key).
   std::optional<BackupInfo> NewestGoodBackup();
   // Sets the damaged file aside (renamed, never deleted) and puts the backup
@@ -254,23 +280,29 @@ class RecordBook {
 
  private:
   friend class RecordFile;
-  RecordBook(RecordFile file, Text name, PasswordKey key, std::unique_ptr<OvertimeStore> store);
-  // Opens the file; a refusal shows at the first read.
-  bool Open();
-  // Opens the file; a refusal throws the fatal error of no open file.
-  void OpenOrFail();
-  Text LastKeyOfOpenFile();
-  // The entries of the open file.
-  std::vector<Entry> EntriesOfOpenFile();
+  struct Session;
+  RecordBook(RecordFile file, Text name, PasswordKey key, std::unique_ptr<Session> session);
+  // Holds the record file's directory locked while it lives: one operation.
+  class Operation;
+  // The file as it is on disk now, under the lock `session_` holds: the
+  // items in memory when it is still the version read, else read again;
+  // nullptr when it does not open (FoundDamage and FoundNewerVersion say
+  // why).
+  struct Held;
+  Held* Current();
+  // The same; a file that does not open throws the fatal error of no open
+  // file.
+  Held& CurrentOrFail();
   Text ArchiveName(int32_t year) const;
-  // The name the store opens for a file of the session.
-  Text StoreNameOf(BookFile file) const;
+  // The name that opens a file of the session (GBK).
+  Text NameOf(BookFile file) const;
 
   RecordFile file_;
-  Text name_;
+  Text name_;  // the record file's name as opened (GBK)
   PasswordKey key_;
-  std::unique_ptr<OvertimeStore> store_;
+  std::unique_ptr<Session> session_;
   bool foundDamage_ = false;
+  bool foundNewerVersion_ = false;
 };
 
 }  // namespace records

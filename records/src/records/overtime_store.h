@@ -1,6 +1,10 @@
 // The overtime record store: one single-table record file with typed fields,
 // one current file with a current position, append, delete-marking, purging
-// and a file password.
+// and a file password. It is the record file's own store, private to
+// records/: the program creates the record file through it at the first
+// start; everything else works on the file through the record book
+// (record_book.h), which shares the layers below (the file format, the keys
+// and the file access) but never the cursor.
 //
 // A protected file keeps its records encrypted and authenticated with a key
 // derived from the password (Argon2id, XChaCha20-Poly1305); an unprotected
@@ -21,98 +25,18 @@
 #include <string_view>
 #include <vector>
 
+#include "fields.h"
+#include "record_io.h"
+#include "records/outcomes.h"
 #include "values/dates.h"
 #include "values/fatal.h"
 #include "values/text.h"
 
 namespace records {
 
-using values::Text;
-
-enum class FieldKind { Text, Integer };
-
-// One field of a record file. `size` is the byte size of a text field
-// (1 to 255); an integer field is a 32-bit signed integer and ignores it.
-struct FieldDef {
-  Text name;
-  FieldKind kind = FieldKind::Integer;
-  int32_t size = 4;
-};
-using FieldList = std::vector<FieldDef>;
-
-// The record file's schema: 日期 (text, 8 bytes), then G1, G2, G3, 事假旷工
-// and 病假 (integers).
-FieldList OvertimeSchema();
-
-// A typed value: the kind, and the text or the integer that goes with it.
-struct FieldValue {
-  FieldKind kind = FieldKind::Integer;
-  Text text;
-  int32_t integer = 0;
-
-  bool operator==(const FieldValue&) const = default;
-};
-FieldValue TextValue(Text text);
-FieldValue IntegerValue(int32_t value);
-
-// What a record knows beyond its fields, kept beside them in the encrypted
-// body: the whole date of the day it is for (with its year), and the moment
-// it was recorded. Records of files from before stamps have none.
-struct RecordStamp {
-  int32_t day = 0;         // days since 1899-12-30, as a DateTime's whole part
-  int64_t recordedAt = 0;  // seconds since 1899-12-30 00:00, local time
-
-  bool operator==(const RecordStamp&) const = default;
-};
-
-// Argon2id cost of deriving a file key from a password. New passwords are
-// set with the store's cost; an existing file is always opened with the cost
-// stored in it, which may be at most twice the default (see the file format).
-struct KeyCost {
-  uint64_t opslimit;
-  size_t memlimit;  // bytes
-};
-// 256 MiB, 3 passes: about 0.6 s on the target machines.
-inline constexpr KeyCost kDefaultKeyCost{3, size_t{256} << 20};
-
-enum class OpenOutcome {
-  Opened,
-  Refused,        // an empty or impossible name, or the file that is current already
-  Missing,        // no such file
-  NotRecordFile,  // not a regular file, or not a record file (damaged header included)
-  WrongPassword,  // the password is not the file's
-  Damaged,        // the password is the file's, but the records do not read
-  KeyNotKnown,    // the file asks for a key that KeyUse does not let the opening derive
-};
-
-// How an opening comes by the key of a protected file: the key derived before
-// for the file's salt, cost and password, or else
-enum class KeyUse {
-  Derive,           // a new derivation at the cost the file asks
-  WithinKnownCost,  // a new derivation costing no more than a key derived before did
-  KnownOnly,        // none: a file of another salt or cost is not opened
-};
-
 struct [[nodiscard]] OpenResult {
   OpenOutcome outcome = OpenOutcome::Refused;
   explicit operator bool() const { return outcome == OpenOutcome::Opened; }
-};
-
-enum class StoreFailure {
-  None,
-  NoCurrentFile,  // no file is open
-  NoRecord,       // the position holds no record
-  BadValue,       // a value of the wrong kind, an invalid field list, a name taken
-  DoesNotOpen,    // a file to restore or to add to does not open with the password
-  FileFull,       // the change would make the file larger than a record file may be
-  DiskFull,
-  NoPermission,   // no write access, or a read-only file system
-  DiskError,      // any other failure of the disk
-};
-
-struct [[nodiscard]] StoreResult {
-  StoreFailure failure = StoreFailure::None;
-  explicit operator bool() const { return failure == StoreFailure::None; }
 };
 
 class OvertimeStore {
@@ -220,7 +144,7 @@ class OvertimeStore {
   void TrimBackups(std::string_view name);
 
   // What becomes of the file a restore replaces.
-  enum class Replaced { KeptAsBackup, SetAside };
+  using Replaced = records::Replaced;
   // Replaces the named file with the file `source`, which must open with the
   // password (and is left as it is): the file it replaces is kept as a backup,
   // or, when damaged, renamed to "<name>.损坏-YYYYMMDD-HHMMSS" beside it. The
@@ -233,12 +157,5 @@ class OvertimeStore {
   struct State;
   std::unique_ptr<State> state_;
 };
-
-// The fatal error of reading a field with no file open.
-values::FatalError NoCurrentFileError();
-
-// The reason of a failed change, in plain Chinese (GBK): 磁盘已满, 没有写入权限,
-// 记录文件已达上限, …
-Text StoreFailureText(StoreFailure failure);
 
 }  // namespace records

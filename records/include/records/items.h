@@ -1,0 +1,18 @@
+// The kinds of item a record file holds besides its overtime and leave
+// entries, for the features that keep data of their own in the file. Each
+// item is a kind and a payload of bytes that the feature encodes; the record
+// book keeps the items of every kind, known or not, in the order the file has
+// them (see RecordBook::Items and RecordBook::ReplaceItems).
+#pragma once
+
+#include <cstdint>
+
+namespace records {
+
+enum class ItemKind : uint8_t {
+  MonthPaySettings = 3,  // one month's pay settings
+  Deduction = 4,         // a deduction from a month's pay
+  TimeOffUse = 5,        // a use of time off
+};
+
+}  // namespace records
