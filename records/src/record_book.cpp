@@ -690,6 +690,55 @@ StoreResult RecordBook::ReplaceItems(ItemKind kind, const std::vector<std::strin
   return session_->Save(hadItems);
 }
 
+StoreResult RecordBook::UpdateItems(
+    ItemKind kind, const std::function<std::vector<std::string>(std::vector<std::string>)>& change) {
+  const Operation operation(*this);
+  Held* const h = Current();
+  if (h == nullptr) return {StoreFailure::NoCurrentFile};
+  std::vector<std::string> items;
+  for (const auto payload : h->body.Payloads(static_cast<uint8_t>(kind))) {
+    items.emplace_back(payload.begin(), payload.end());
+  }
+  const bool hadItems = h->body.item_count() > 1;
+  if (!h->body.ReplaceItems(static_cast<uint8_t>(kind), change(std::move(items)))) {
+    return {StoreFailure::BadValue};
+  }
+  return session_->Save(hadItems);
+}
+
+namespace {
+
+// A setting's payload: its name, a zero byte, its value.
+std::string SettingPayload(std::string_view name, std::string_view value) {
+  std::string payload(name);
+  payload += '\0';
+  payload += value;
+  return payload;
+}
+
+bool IsSetting(std::string_view payload, std::string_view name) {
+  return payload.size() > name.size() && payload.starts_with(name) &&
+         payload[name.size()] == '\0';
+}
+
+}  // namespace
+
+std::optional<std::string> RecordBook::Setting(std::string_view name) {
+  for (const std::string& payload : Items(ItemKind::Setting)) {
+    if (IsSetting(payload, name)) return payload.substr(name.size() + 1);
+  }
+  return std::nullopt;
+}
+
+StoreResult RecordBook::SetSetting(std::string_view name, std::string_view value) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return {StoreFailure::BadValue};
+  return UpdateItems(ItemKind::Setting, [&](std::vector<std::string> settings) {
+    std::erase_if(settings, [&](const std::string& payload) { return IsSetting(payload, name); });
+    settings.push_back(SettingPayload(name, value));
+    return settings;
+  });
+}
+
 std::optional<BackupInfo> RecordBook::NewestGoodBackup() {
   return NewestOpening(session_->keys, name_, {}, key_.bytes(), false);
 }

@@ -869,6 +869,32 @@ TEST_F(RecordBookTest, ItemsOfKindsNotKnownAreKeptThroughEveryChange) {
             StoreFailure::BadValue);
 }
 
+// Settings are kept by name, each set in one change; a setting that another
+// session set meanwhile is what the next change starts from, never lost.
+TEST_F(RecordBookTest, SettingsAreKeptByNameAndNoneIsLostToAnotherSession) {
+  auto book = NewBook();
+  EXPECT_EQ(book->Setting("name"), std::nullopt);
+  ASSERT_TRUE(book->SetSetting("name", "张三"_gbk));
+  ASSERT_TRUE(book->SetSetting("employer", std::string("a\0b", 3)));
+  ASSERT_TRUE(book->SetSetting("name", "李四"_gbk));
+  EXPECT_EQ(book->Setting("name"), "李四"_gbk);
+  EXPECT_EQ(book->Setting("employer"), std::string("a\0b", 3));
+  EXPECT_EQ(book->Setting("nam"), std::nullopt);  // a name is matched whole
+  EXPECT_EQ(book->Items(ItemKind::Setting).size(), 2u);
+  EXPECT_FALSE(book->SetSetting("", "x"));
+
+  ::usleep(20000);  // another program, later than this clock tick
+  RecordFile::Opened other = File().Open(PasswordKey::FromTyped("pw"));
+  ASSERT_EQ(other.status, RecordFile::OpenStatus::Opened);
+  ASSERT_TRUE(other.book->SetSetting("expiry", "6"));
+  ASSERT_TRUE(book->SetSetting("name", "王五"_gbk));
+  RecordFile::Opened reopened = File().Open(PasswordKey::FromTyped("pw"));
+  ASSERT_EQ(reopened.status, RecordFile::OpenStatus::Opened);
+  EXPECT_EQ(reopened.book->Setting("expiry"), "6");
+  EXPECT_EQ(reopened.book->Setting("name"), "王五"_gbk);
+  EXPECT_EQ(reopened.book->Setting("employer"), std::string("a\0b", 3));
+}
+
 // A file of a later major version is neither read nor written: the gate
 // says so and leaves it (not set aside as damaged), and a session that finds
 // one in place of its file says so too and changes nothing.

@@ -13,6 +13,9 @@ enum class ItemKind : uint8_t {
   MonthPaySettings = 3,  // one month's pay settings
   Deduction = 4,         // a deduction from a month's pay
   TimeOffUse = 5,        // a use of time off
+  WorkSchedule = 6,      // a period of the user's working schedule
+  Setting = 7,           // one named setting (RecordBook::Setting)
+  EntryTimeOff = 8,      // an entry's overtime taken as time off instead of pay
 };
 
 }  // namespace records

@@ -204,6 +204,19 @@ class RecordBook {
   // replacement in one change. Items of every other kind stay as they are.
   std::vector<std::string> Items(ItemKind kind);
   [[nodiscard]] StoreResult ReplaceItems(ItemKind kind, const std::vector<std::string>& payloads);
+  // The payloads of one kind changed by `change` from those the file holds
+  // now, in one change: another program's change of the same kind made
+  // meanwhile is what `change` is given, never lost.
+  [[nodiscard]] StoreResult UpdateItems(
+      ItemKind kind,
+      const std::function<std::vector<std::string>(std::vector<std::string>)>& change);
+
+  // Named settings, kept as items of the kind Setting, each the name (ASCII,
+  // without a zero byte), a zero byte and the value's bytes. std::nullopt for
+  // a setting never set.
+  std::optional<std::string> Setting(std::string_view name);
+  // Sets one setting, leaving every other as it is, in one change.
+  [[nodiscard]] StoreResult SetSetting(std::string_view name, std::string_view value);
 
   // ---- Damage found while the program runs -----------------------------------
   // Whether the last opening found the file damaged (its records do not read
