@@ -370,6 +370,9 @@ std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
     m.days.push_back(std::move(cell));
   }
 
+  // Each entry's pay rounded to the fen; a class's pay and the total add the
+  // rounded entries.
+  ClassPay pay;
   for (const RecordedHours& entry : entries) {
     if (values::YearOf(entry.date) != year || values::MonthOf(entry.date) != month) continue;
     const int32_t day = values::DayOf(entry.date);
@@ -378,7 +381,13 @@ std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
     cell.hours.Of(entry.category) += entry.hours;
     m.hours.Of(entry.category) += entry.hours;
     if (!IsOvertime(entry.category)) continue;
-    m.overtimeHours.Of(OvertimeClassOf(cell.work.kind)) += entry.hours;
+    const OvertimeClass overtimeClass = OvertimeClassOf(cell.work.kind);
+    m.overtimeHours.Of(overtimeClass) += entry.hours;
+    if (m.hourlyRate) {
+      const PayFactor factor = PayFactorOf(overtimeClass);
+      pay.Of(overtimeClass) += values::RoundToFen(entry.hours, *m.hourlyRate, factor.numerator,
+                                                  factor.denominator);
+    }
     if (!FitsDay(entry.category, cell.work.kind)) {
       const HourCategory fitting = OvertimeCategoryFor(cell.work.kind);
       CategoryWarning warning;
@@ -397,16 +406,7 @@ std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
 
   m.overtime = m.hours.Overtime();
   m.overLimit = m.overtime > kMonthlyOvertimeLimit;
-  if (m.hourlyRate) {
-    // Each class rounded to the fen; the total adds the rounded classes.
-    ClassPay pay;
-    for (OvertimeClass c : kClassesShown) {
-      const PayFactor factor = PayFactorOf(c);
-      pay.Of(c) = values::RoundToFen(m.overtimeHours.Of(c), *m.hourlyRate, factor.numerator,
-                                     factor.denominator);
-    }
-    m.pay = pay;
-  }
+  if (m.hourlyRate) m.pay = pay;
   for (WorkMonthDay& cell : m.days) {
     cell.hourParts = HourPartsOf(cell);
     cell.description = DescriptionOf(cell);

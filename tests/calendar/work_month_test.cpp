@@ -159,6 +159,16 @@ TEST(WorkMonthTest, PayToTheFen) {
       summary.find("\n加班工资（时薪 11.61）：3倍 0.00，2倍 46.44，1.5倍 818.51，合计 864.95\n"),
       std::string::npos)
       << summary;
+
+  // Each entry is paid to the fen and the class adds them: two single hours
+  // at 1.5 × 11.61 are 17.42 each, 34.84, as a statement lists them (the two
+  // hours paid at once would be 34.83).
+  const std::vector<RecordedHours> twoHours = {
+      {values::MakeDate(2026, 3, 2), HourCategory::G1, 1},
+      {values::MakeDate(2026, 3, 3), HourCategory::G1, 1}};
+  const std::optional<WorkMonth> split = SummarizeWorkMonth(2026, 3, twoHours, 11.61);
+  ASSERT_TRUE(split.has_value() && split->pay.has_value());
+  EXPECT_EQ(split->pay->working, values::Money{3484});
 }
 
 TEST(WorkMonthTest, WithoutARateThePayWaitsForTheResults) {

@@ -10,8 +10,9 @@
 // carries a warning. The law limits overtime to 36 hours a month (第四十一条).
 //
 // Hours are whole, as the record file keeps them. Pay is money to the fen
-// (values/money.h): each class's pay rounded once, the total the sum of the
-// rounded classes. Overtime (G1, G2, G3) and leave (事假旷工, 病假) are
+// (values/money.h): each entry's pay rounded once, a class's pay and the
+// total the sums of the rounded entries, as every statement of the program
+// adds them. Overtime (G1, G2, G3) and leave (事假旷工, 病假) are
 // totalled apart; no figure adds the one to the other.
 //
 // All texts are GBK.
