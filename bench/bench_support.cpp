@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "key_cache.h"
-#include "records/record_actions.h"
+#include "records/record_types.h"
 #include "store_format.h"
 #include "values/dates.h"
 

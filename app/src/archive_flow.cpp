@@ -68,7 +68,7 @@ void ArchivePastYears(records::RecordBook& book, Dialogs& dialogs) {
     moved << QStringLiteral("%1年的%2条记录移到了“%3”")
                  .arg(year.year)
                  .arg(year.moved)
-                 .arg(ToQString(history::ArchiveFileName(year.year)));
+                 .arg(ToQString(records::FileNameOf({year.year})));
   }
   dialogs.ShowMessage(MessageIcon::Information,
                       QStringLiteral("归档完成：%1。\n\n这些记录仍可在“加班明细”中查看和导出。"

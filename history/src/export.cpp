@@ -59,7 +59,7 @@ struct Utf8Words {
     }
     for (int c = 0; c < records::kCategoryCount; ++c) {
       categories[static_cast<size_t>(c)] =
-          values::GbkToUtf8(CategoryText(static_cast<records::EntryCategory>(c)));
+          values::GbkToUtf8(values::HourCategoryName(static_cast<values::HourCategory>(c)));
     }
   }
 };

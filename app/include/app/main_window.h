@@ -11,7 +11,7 @@
 
 #include "app/change_gate.h"
 #include "app/dialogs.h"
-#include "records/record_actions.h"
+#include "records/record_types.h"
 #include "records/record_book.h"
 #include "values/dates.h"
 #include "values/text.h"
