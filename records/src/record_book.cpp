@@ -86,7 +86,7 @@ bool PasswordKey::SameAs(const PasswordKey& other) const {
 namespace {
 
 const uint8_t* KeyBytes(const std::shared_ptr<const DerivedKey>& key) {
-  return key ? key->key->data() : nullptr;
+  return key ? key->key.data() : nullptr;
 }
 
 // A day key as the program writes it, "3月7日": month 1 to 12 and day 1 to

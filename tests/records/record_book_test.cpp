@@ -832,7 +832,7 @@ TEST_F(RecordBookTest, ItemsOfKindsNotKnownAreKeptThroughEveryChange) {
   std::optional<format::Body> decoded = format::Body::Decode(body, format::kVersion3, 7);
   ASSERT_TRUE(decoded);
   format::Protection protection{true, salt, kTestCost};
-  const std::optional<Bytes> file = format::SealFile(*decoded, protection, key->key->data());
+  const std::optional<Bytes> file = format::SealFile(*decoded, protection, key->key.data());
   ASSERT_TRUE(file);
   ASSERT_EQ((*file)[format::kMinorOffset], 7);
   WriteBytes(FilePath(), *file);
@@ -850,7 +850,7 @@ TEST_F(RecordBookTest, ItemsOfKindsNotKnownAreKeptThroughEveryChange) {
 
   const Bytes now = ReadBytes(FilePath());
   EXPECT_EQ(now[format::kMinorOffset], 7);
-  const std::vector<std::pair<uint8_t, Bytes>> items = ItemsOf(now, key->key->data());
+  const std::vector<std::pair<uint8_t, Bytes>> items = ItemsOf(now, key->key.data());
   const std::vector<std::pair<uint8_t, Bytes>> expected = {
       {format::kItemFields, FieldsPayload()},
       {format::kItemEntry, EntryPayload("3月1日"_gbk, {2, 0, 3, 0, 0})},
