@@ -775,7 +775,7 @@ void PutItem(Bytes& body, uint8_t kind, const Bytes& payload) {
 // hour columns (below 64 each, zigzag: twice the value).
 Bytes EntryPayload(const Text& key, std::array<int, kCategoryCount> hours) {
   Bytes p{0, static_cast<uint8_t>(key.size())};
-  p.insert(p.end(), key.begin(), key.end());
+  for (char c : key) p.push_back(static_cast<uint8_t>(c));
   for (int h : hours) p.push_back(static_cast<uint8_t>(2 * h));
   return p;
 }

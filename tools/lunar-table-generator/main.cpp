@@ -249,7 +249,7 @@ double MinutesFromMidnight(double jd, double offset) {
 std::string TimeText(double jd, double offset) {
   const double local = jd - kJdUnixEpoch + offset;
   const int64_t day = static_cast<int64_t>(std::floor(local));
-  const int64_t seconds = std::llround((local - day) * 86400.0);
+  const int64_t seconds = std::llround((local - static_cast<double>(day)) * 86400.0);
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%s %02lld:%02lld:%02lld", DayText(day).c_str(),
                 static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),

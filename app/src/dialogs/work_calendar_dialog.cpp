@@ -63,8 +63,8 @@ WorkCalendarDialog::WorkCalendarDialog(int32_t year, int32_t month,
                           Qt::WindowCloseButtonHint),
       months_(calendar::RecordedHoursOf(entries), hourlyRate,
               entriesOfYear
-                  ? calendar::WorkMonths::ReadYear([read = std::move(entriesOfYear)](int32_t year) {
-                      return calendar::RecordedHoursOf(read(year));
+                  ? calendar::WorkMonths::ReadYear([read = std::move(entriesOfYear)](int32_t yearRead) {
+                      return calendar::RecordedHoursOf(read(yearRead));
                     })
                   : nullptr) {
   setObjectName(QStringLiteral("对话框工作日历"));
