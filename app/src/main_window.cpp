@@ -221,6 +221,7 @@ void MainWindow::OpenWorkCalendar() {
   const values::DateTime picked = PickedDate();
   WorkCalendarDialog dialog(
       values::YearOf(picked), values::MonthOf(picked), Book().Entries(), hourlyRate_,
+      history::ReadTimeOff(Book()),
       [archives = history::ArchiveYears(Book())](int32_t year) mutable {
         return archives.Read(year);
       },
