@@ -198,10 +198,15 @@ TimeOffPage BuildTimeOffPage(const TimeOffRecords& records, std::span<const reco
         {p.from, JoinText(DayText(p.from), "起："_gbk, ScheduleDescription(p.schedule))});
   }
 
-  // The ledger, through this month.
+  // The ledger, through this month, of the entries that earn time off (so
+  // that it begins with the first hours earned or taken).
   const std::vector<leave::OvertimeEntry> overtime = records.OvertimeOf(entries);
+  std::vector<leave::OvertimeEntry> earning;
+  for (const leave::OvertimeEntry& o : overtime) {
+    if (leave::TimeOffOf(schedule, o, records.settings).timeOff > 0) earning.push_back(o);
+  }
   leave::LedgerResult built = leave::BuildTimeOffLedger(
-      schedule, overtime, records.taken, records.settings, leave::YearMonth{today.year, today.month});
+      schedule, earning, records.taken, records.settings, leave::YearMonth{today.year, today.month});
   if (built) page.figures = std::move(built.ledger);
   for (const leave::LedgerMonth& m : page.figures.months) {
     page.ledger.push_back({m.month, YearMonthText(m.month), Hours(m.earned), Hours(m.taken),
