@@ -1,6 +1,7 @@
 #include "history/reading.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "values/dates.h"
@@ -22,7 +23,25 @@ HistorySource ReadHistory(records::RecordBook& book) {
     files.push_back(EntryFile{std::move(*entries), year});
   }
   files.push_back(EntryFile{book.Entries(), std::nullopt});
-  source.history = History(std::move(files));
+  HistoryTimeOff timeOff;
+  auto kept = std::make_shared<const TimeOffRecords>(ReadTimeOff(book));
+  timeOff.taken = kept->taken;
+  timeOff.markOf = [kept](const records::Entry& e) {
+    if (!e.date || e.hours < 0 ||
+        !values::IsOvertime(static_cast<values::HourCategory>(static_cast<int>(e.category)))) {
+      return TimeOffMark::None;
+    }
+    const values::CivilDate date{values::YearOf(*e.date), values::MonthOf(*e.date),
+                                 values::DayOf(*e.date)};
+    const leave::TimeOffOutcome outcome = leave::TimeOffOf(
+        kept->schedule,
+        {date, int64_t{e.hours} * calendar::kHundredthsPerHour, kept->ChoiceOn(date)},
+        kept->settings);
+    if (outcome.timeOff > 0) return TimeOffMark::TimeOff;
+    return outcome.refusal != leave::TimeOffRefusal::None ? TimeOffMark::Refused
+                                                          : TimeOffMark::None;
+  };
+  source.history = History(std::move(files), std::move(timeOff));
   return source;
 }
 

@@ -131,6 +131,17 @@ TEST_F(TimeOffDialogTest, TimeOffEarnedTakenAndExpiredBalancesInEveryMonth) {
   EXPECT_TRUE(dialogs_.shown.contains(
       Q("error 调休小时数应大于0、不超过24，最多两位小数（如 4 或 3.5）")))
       << dialogs_.shown.join("\n").toStdString();
+
+  // 加班明细 shows the entries taken as time off and the time off taken.
+  QStringList rows;
+  dialogs_.onDialog = [&rows](QDialog& d) {
+    rows = TableRows(InDialog<QTableView>(d, "表格加班明细"));
+  };
+  Action("菜单加班明细")->trigger();
+  EXPECT_TRUE(rows.contains(Q("2026年1月10日|星期六|G2|6|2026年1月10日 18:00|转调休")))
+      << rows.join("\n").toStdString();
+  EXPECT_TRUE(rows.contains(Q("2026年3月8日|星期日|G2|4|2026年3月8日 18:00|")));
+  EXPECT_TRUE(rows.contains(Q("2026年3月15日|星期日|调休|5.5||已休调休")));
 }
 
 TEST_F(TimeOffDialogTest, AnnualLeaveAndAChangeOfSchedule) {

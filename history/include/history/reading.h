@@ -32,7 +32,9 @@ struct HistorySource {
   std::vector<int32_t> unreadableYears;
 };
 
-// Reads the record file and every archive beside it. An archive that does
+// Reads the record file and every archive beside it, with the time off in
+// lieu the record file keeps (what becomes of each entry's overtime, and the
+// time off taken; see ReadTimeOff). An archive that does
 // not open with the session's password is left out and named; damage found
 // while reading one throws (values::FatalError), as damage of the record file
 // does.
