@@ -156,8 +156,8 @@ Text DescriptionOf(const WorkMonthDay& d, bool inPeriod) {
     text += JoinText(HourCategoryName(part.category), space,
                      NumberToText(d.hours.Of(part.category)), hoursUnit);
     if (!part.fits) {
-      text += JoinText(shouldBe, HourCategoryName(FittingCategory(part.category, d.work.kind, inPeriod)),
-                       close);
+      text += JoinText(
+          shouldBe, HourCategoryName(FittingCategory(part.category, d.work.kind, inPeriod)), close);
     }
   }
   if (d.timeOff > 0) text += JoinText(timeOff, NumberToText(d.timeOff), hoursUnit);
@@ -172,7 +172,8 @@ Text ScheduleText(const ScheduleHistory& schedule, int32_t year, int32_t month) 
   Text text = JoinText(title, ScheduleName(schedule.InForceOn({year, month, 1})));
   for (const SchedulePeriod& p : schedule.Periods()) {
     if (p.from.year != year || p.from.month != month || p.from.day == 1) continue;
-    text += JoinText(separator, MonthText(month), DayText(p.from.day), since, ScheduleName(p.schedule));
+    text +=
+        JoinText(separator, MonthText(month), DayText(p.from.day), since, ScheduleName(p.schedule));
   }
   return text;
 }
@@ -231,8 +232,10 @@ Text PeriodLine(const MonthPeriod& p) {
   static const Text beyond = "小时，超出"_gbk;
   static const Text end = "小时按1.5倍"_gbk;
   const ComprehensiveSpan& span = p.span;
-  const Text first = values::DateText(values::MakeDate(span.first.year, span.first.month, span.first.day));
-  const Text last = values::DateText(values::MakeDate(span.last.year, span.last.month, span.last.day));
+  const Text first =
+      values::DateText(values::MakeDate(span.first.year, span.first.month, span.first.day));
+  const Text last =
+      values::DateText(values::MakeDate(span.last.year, span.last.month, span.last.day));
   return JoinText(title, first, dash, last, standard, HundredthsText(span.standard), counted,
                   HundredthsText(p.counted), beyond, HundredthsText(p.beyond), end);
 }
@@ -283,7 +286,8 @@ Text Summary(const WorkMonth& m, bool arrangementKinds) {
   text += JoinText(newline, classTitle);
   for (OvertimeClass c : kClassesShown) {
     if (c != kClassesShown[0]) text += comma;
-    text += JoinText(ClassLabel(c, arrangementKinds), NumberToText(m.overtimeHours.Of(c)), hoursUnit);
+    text +=
+        JoinText(ClassLabel(c, arrangementKinds), NumberToText(m.overtimeHours.Of(c)), hoursUnit);
   }
   if (m.timeOff > 0) {
     static const Text timeOffTitle = "；其中调休"_gbk;
@@ -472,9 +476,10 @@ std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
       counted.push_back(&entry);
     }
   }
-  std::stable_sort(counted.begin(), counted.end(), [](const RecordedHours* a, const RecordedHours* b) {
-    return values::DayNumberOfDateTime(a->date) < values::DayNumberOfDateTime(b->date);
-  });
+  std::stable_sort(
+      counted.begin(), counted.end(), [](const RecordedHours* a, const RecordedHours* b) {
+        return values::DayNumberOfDateTime(a->date) < values::DayNumberOfDateTime(b->date);
+      });
   std::vector<DayHours> dayHours;
   dayHours.reserve(counted.size());
   for (const RecordedHours* e : counted) {
@@ -487,7 +492,8 @@ std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
   for (const PeriodHours& p : classing.periods) m.periods.push_back({p.span, p.counted, p.beyond});
   auto classedOf = [&](const RecordedHours& entry) -> const ClassedHours* {
     for (size_t i = 0; i < counted.size(); ++i) {
-      if (counted[i] == &entry) return classing.entries[i].classed ? &classing.entries[i].hours : nullptr;
+      if (counted[i] == &entry)
+        return classing.entries[i].classed ? &classing.entries[i].hours : nullptr;
     }
     return nullptr;
   };
@@ -510,7 +516,8 @@ std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
         m.withinStandard += hours->ordinary;
         m.beyondStandard += hours->working;
         if (m.hourlyRate && hours->working > 0) {
-          pay.working += values::RoundToFen(hours->working, *m.hourlyRate, 3, 2 * kHundredthsPerHour);
+          pay.working +=
+              values::RoundToFen(hours->working, *m.hourlyRate, 3, 2 * kHundredthsPerHour);
         }
       }
     } else {

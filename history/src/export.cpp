@@ -296,8 +296,7 @@ void WriteEntries(lxw_worksheet* sheet, const Formats& f, const History& history
 
 // Overtime and leave each with its own total; no column adds the one to the
 // other.
-void WriteMonthTotals(lxw_worksheet* sheet, const Formats& f, const Totals& totals,
-                      bool timeOff) {
+void WriteMonthTotals(lxw_worksheet* sheet, const Formats& f, const Totals& totals, bool timeOff) {
   using records::EntryCategory;
   const auto category = [](EntryCategory c) { return U().categories[static_cast<size_t>(c)]; };
   const std::vector<std::string> titles = {values::GbkToUtf8("年"_gbk),

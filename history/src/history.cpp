@@ -35,8 +35,8 @@ struct Words {
   Text all = "全部"_gbk;
   std::array<Text, 7> weekdays = {"星期日"_gbk, "星期一"_gbk, "星期二"_gbk, "星期三"_gbk,
                                   "星期四"_gbk, "星期五"_gbk, "星期六"_gbk};
-  std::array<Text, kColumnCountWithTimeOff> columns = {
-      "日期"_gbk, "星期"_gbk, "类别"_gbk, "小时"_gbk, "记录时间"_gbk, "调休"_gbk};
+  std::array<Text, kColumnCountWithTimeOff> columns = {"日期"_gbk, "星期"_gbk,     "类别"_gbk,
+                                                       "小时"_gbk, "记录时间"_gbk, "调休"_gbk};
   Text timeOffCategory = "调休"_gbk;
   Text turned = "转调休"_gbk;
   Text refused = "不能调休"_gbk;

@@ -4,8 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include "values/dates.h"
 #include "values/categories.h"
+#include "values/dates.h"
 #include "values/fatal.h"
 
 namespace history {
@@ -91,8 +91,7 @@ std::vector<leave::OvertimeEntry> TimeOffRecords::OvertimeOf(
     }
     const values::CivilDate date{values::YearOf(*e.date), values::MonthOf(*e.date),
                                  values::DayOf(*e.date)};
-    overtime.push_back(
-        {date, int64_t{e.hours} * calendar::kHundredthsPerHour, ChoiceOn(date)});
+    overtime.push_back({date, int64_t{e.hours} * calendar::kHundredthsPerHour, ChoiceOn(date)});
   }
   return overtime;
 }

@@ -156,8 +156,9 @@ LeaveView LeaveOf(records::RecordBook& book, int32_t year) {
   view.text = JoinText("全年应休："_gbk, days(l.entitled), "\n本年可休："_gbk, days(l.thisYear),
                        "\n已休："_gbk, days(l.taken), "\n剩余："_gbk, days(l.left));
   if (l.unusedPay) {
-    view.text += JoinText("\n未休年休假工资报酬："_gbk, values::MoneyText(values::Money{*l.unusedPay}),
-                          "元（日工资的200%，另加正常工资）"_gbk);
+    view.text +=
+        JoinText("\n未休年休假工资报酬："_gbk, values::MoneyText(values::Money{*l.unusedPay}),
+                 "元（日工资的200%，另加正常工资）"_gbk);
   } else {
     view.text += "\n填写月工资后显示未休年休假工资报酬"_gbk;
   }
@@ -205,8 +206,9 @@ TimeOffPage BuildTimeOffPage(const TimeOffRecords& records, std::span<const reco
   for (const leave::OvertimeEntry& o : overtime) {
     if (leave::TimeOffOf(schedule, o, records.settings).timeOff > 0) earning.push_back(o);
   }
-  leave::LedgerResult built = leave::BuildTimeOffLedger(
-      schedule, earning, records.taken, records.settings, leave::YearMonth{today.year, today.month});
+  leave::LedgerResult built =
+      leave::BuildTimeOffLedger(schedule, earning, records.taken, records.settings,
+                                leave::YearMonth{today.year, today.month});
   if (built) page.figures = std::move(built.ledger);
   for (const leave::LedgerMonth& m : page.figures.months) {
     page.ledger.push_back({m.month, YearMonthText(m.month), Hours(m.earned), Hours(m.taken),
@@ -214,9 +216,9 @@ TimeOffPage BuildTimeOffPage(const TimeOffRecords& records, std::span<const reco
                            m.expiringNextMonth > 0 ? Hours(m.expiringNextMonth) : Text()});
   }
   const leave::TimeOffLedger& f = page.figures;
-  page.ledgerTotal = JoinText("合计：获得"_gbk, Hours(f.earned), "小时，已休"_gbk, Hours(f.taken),
-                              "小时，过期"_gbk, Hours(f.expired), "小时，剩余"_gbk, Hours(f.left),
-                              "小时"_gbk);
+  page.ledgerTotal =
+      JoinText("合计：获得"_gbk, Hours(f.earned), "小时，已休"_gbk, Hours(f.taken),
+               "小时，过期"_gbk, Hours(f.expired), "小时，剩余"_gbk, Hours(f.left), "小时"_gbk);
 
   // The entries that may become time off (rest days), and those chosen for.
   std::vector<std::pair<const leave::OvertimeEntry*, const records::Entry*>> rows;
@@ -240,7 +242,8 @@ TimeOffPage BuildTimeOffPage(const TimeOffRecords& records, std::span<const reco
     ChoiceRow row;
     row.date = o->date;
     row.dateText = DayAndWeekday(o->date);
-    row.category = values::HourCategoryName(static_cast<values::HourCategory>(static_cast<int>(e->category)));
+    row.category =
+        values::HourCategoryName(static_cast<values::HourCategory>(static_cast<int>(e->category)));
     row.hours = Hours(o->hours);
     row.day = DayUnderSchedule(schedule, o->date);
     row.choice = o->choice;
@@ -339,17 +342,17 @@ DeskResult TimeOffDesk::TakeTimeOff(CivilDate date, std::string_view hoursText) 
 DeskResult TimeOffDesk::RemoveUse(std::size_t index) {
   if (index >= page_.uses.size()) return DeskResult{};
   const leave::TimeOffEntry use = page_.uses[index].use;
-  return Written(book_->UpdateItems(records::ItemKind::TimeOffUse,
-                                    [&use](std::vector<std::string> payloads) {
-                                      return leave::WithoutUse(std::move(payloads), use);
-                                    }));
+  return Written(
+      book_->UpdateItems(records::ItemKind::TimeOffUse, [&use](std::vector<std::string> payloads) {
+        return leave::WithoutUse(std::move(payloads), use);
+      }));
 }
 
 DeskResult TimeOffDesk::SetChoice(CivilDate date, TimeOffChoice choice) {
-  return Written(book_->UpdateItems(records::ItemKind::EntryTimeOff,
-                                    [&](std::vector<std::string> payloads) {
-                                      return leave::WithChoice(std::move(payloads), date, choice);
-                                    }));
+  return Written(
+      book_->UpdateItems(records::ItemKind::EntryTimeOff, [&](std::vector<std::string> payloads) {
+        return leave::WithChoice(std::move(payloads), date, choice);
+      }));
 }
 
 DeskResult TimeOffDesk::SetLeave(const LeaveForm& form) {
@@ -367,9 +370,9 @@ DeskResult TimeOffDesk::SetLeave(const LeaveForm& form) {
   }
   int32_t taken = 0;
   if (!form.takenDays.empty()) {
-    const bool digits = form.takenDays.size() <= 3 &&
-                        std::all_of(form.takenDays.begin(), form.takenDays.end(),
-                                    [](char c) { return c >= '0' && c <= '9'; });
+    const bool digits =
+        form.takenDays.size() <= 3 && std::all_of(form.takenDays.begin(), form.takenDays.end(),
+                                                  [](char c) { return c >= '0' && c <= '9'; });
     for (const char c : form.takenDays) taken = digits ? taken * 10 + (c - '0') : 0;
     if (!digits || taken > leave::kMaxLeaveDays) {
       return DeskResult{records::StoreFailure::None, "已休天数应为0到366的整数"_gbk};
@@ -379,8 +382,8 @@ DeskResult TimeOffDesk::SetLeave(const LeaveForm& form) {
   records::StoreResult written =
       book_->SetSetting(leave::kAnnualLeaveSetting, leave::EncodeLeaveProfile(profile));
   if (written) {
-    written = book_->SetSetting(leave::AnnualLeaveTakenSetting(form.year),
-                                leave::EncodeTakenDays(taken));
+    written =
+        book_->SetSetting(leave::AnnualLeaveTakenSetting(form.year), leave::EncodeTakenDays(taken));
   }
   return Written(written);
 }

@@ -204,8 +204,8 @@ std::vector<std::string> PayloadsOfSchedule(const calendar::ScheduleHistory& his
 // ---- The choice of an entry -------------------------------------------------
 
 std::string EncodeEntryChoice(const EntryChoice& choice) {
-  return Join({IsoDateText(choice.date),
-               choice.choice == TimeOffChoice::TimeOff ? "time-off" : "pay"});
+  return Join(
+      {IsoDateText(choice.date), choice.choice == TimeOffChoice::TimeOff ? "time-off" : "pay"});
 }
 
 std::optional<EntryChoice> DecodeEntryChoice(std::string_view payload) {
@@ -240,9 +240,9 @@ std::vector<EntryChoice> ChoicesOfPayloads(std::span<const std::string> payloads
 
 TimeOffChoice ChoiceOn(std::span<const EntryChoice> choices, CivilDate date) {
   const int64_t day = DayNumber(date);
-  const auto at = std::lower_bound(
-      choices.begin(), choices.end(), day,
-      [](const EntryChoice& c, int64_t d) { return DayNumber(c.date) < d; });
+  const auto at =
+      std::lower_bound(choices.begin(), choices.end(), day,
+                       [](const EntryChoice& c, int64_t d) { return DayNumber(c.date) < d; });
   if (at == choices.end() || at->date != date) return TimeOffChoice::Default;
   return at->choice;
 }

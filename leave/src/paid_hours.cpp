@@ -49,9 +49,10 @@ PaidMonth PaidHoursOfMonth(const calendar::ScheduleHistory& schedule,
     const int64_t day = DayNumber(e.date);
     if (day >= fromDay && day <= lastDay) picked.push_back(&e);
   }
-  std::stable_sort(picked.begin(), picked.end(), [](const OvertimeEntry* a, const OvertimeEntry* b) {
-    return DayNumber(a->date) < DayNumber(b->date);
-  });
+  std::stable_sort(picked.begin(), picked.end(),
+                   [](const OvertimeEntry* a, const OvertimeEntry* b) {
+                     return DayNumber(a->date) < DayNumber(b->date);
+                   });
   std::vector<calendar::DayHours> dayHours;
   dayHours.reserve(picked.size());
   for (const OvertimeEntry* e : picked) dayHours.push_back({e->date, e->hours});

@@ -44,8 +44,7 @@ QStringList Rows(QTableWidget* table) {
 // Hours as the table shows them, in hundredths.
 int64_t Hundredths(const QString& text) {
   const bool negative = text.startsWith('-');
-  const std::optional<int64_t> hours =
-      leave::ParseHours(text.mid(negative ? 1 : 0).toStdString());
+  const std::optional<int64_t> hours = leave::ParseHours(text.mid(negative ? 1 : 0).toStdString());
   if (!hours) return 0;  // "0"
   return negative ? -*hours : *hours;
 }
@@ -92,10 +91,9 @@ TEST_F(TimeOffDialogTest, TimeOffEarnedTakenAndExpiredBalancesInEveryMonth) {
     choices->setCurrentCell(2, 0);
     InDialog<QComboBox>(d, "下拉框调休选择")->setCurrentIndex(2);
     Button(d, "按钮应用选择")->click();
-    EXPECT_EQ(Rows(choices),
-              (QStringList{Q("2026年1月10日 星期六|G2|6|休息日|按默认|调休 6小时"),
-                           Q("2026年3月7日 星期六|G2|8|休息日|按默认|调休 8小时"),
-                           Q("2026年3月8日 星期日|G2|4|休息日|计加班费|计加班费")}));
+    EXPECT_EQ(Rows(choices), (QStringList{Q("2026年1月10日 星期六|G2|6|休息日|按默认|调休 6小时"),
+                                          Q("2026年3月7日 星期六|G2|8|休息日|按默认|调休 8小时"),
+                                          Q("2026年3月8日 星期日|G2|4|休息日|计加班费|计加班费")}));
 
     // Time off taken; hours that do not read are refused with a message.
     InDialog<QDateEdit>(d, "日期框调休")->setDate(QDate(2026, 1, 20));
@@ -128,8 +126,8 @@ TEST_F(TimeOffDialogTest, TimeOffEarnedTakenAndExpiredBalancesInEveryMonth) {
     EXPECT_EQ(Rows(InDialog<QTableWidget>(d, "表格已休调休")),
               (QStringList{Q("2026年1月20日 星期二|2"), Q("2026年3月15日 星期日|5.5")}));
   });
-  EXPECT_TRUE(dialogs_.shown.contains(
-      Q("error 调休小时数应大于0、不超过24，最多两位小数（如 4 或 3.5）")))
+  EXPECT_TRUE(
+      dialogs_.shown.contains(Q("error 调休小时数应大于0、不超过24，最多两位小数（如 4 或 3.5）")))
       << dialogs_.shown.join("\n").toStdString();
 
   // 加班明细 shows the entries taken as time off and the time off taken.
@@ -155,8 +153,9 @@ TEST_F(TimeOffDialogTest, AnnualLeaveAndAChangeOfSchedule) {
     EXPECT_EQ(Spoken(Label(d, "标签年休假")),
               Q("全年应休：10天\n本年可休：7天\n已休：3天\n剩余：4天\n"
                 "未休年休假工资报酬：2942.53元（日工资的200%，另加正常工资）"));
-    EXPECT_TRUE(Label(d, "标签调休余额")->text().endsWith(
-        Q("2026年年休假：本年可休 7 天，已休 3 天，剩余 4 天")))
+    EXPECT_TRUE(Label(d, "标签调休余额")
+                    ->text()
+                    .endsWith(Q("2026年年休假：本年可休 7 天，已休 3 天，剩余 4 天")))
         << Label(d, "标签调休余额")->text().toStdString();
 
     // 单休 from 1 March: the Saturday of 7 March is a working day, no longer

@@ -447,11 +447,14 @@ TEST(WorkCalendarScheduleTest, BigAndSmallWeeksWithTimeOff) {
   EXPECT_EQ(grid->item(0, 5)->text(), Q("6\n廿一"));
   EXPECT_EQ(grid->item(1, 5)->text(), Q("13\n廿八\n休"));
   EXPECT_EQ(grid->item(3, 5)->text(), Q("27\n十三\n休"));
-  EXPECT_TRUE(grid->item(1, 5)->toolTip().contains(Q("其中调休8小时"))) << grid->item(1, 5)->toolTip().toStdString();
+  EXPECT_TRUE(grid->item(1, 5)->toolTip().contains(Q("其中调休8小时")))
+      << grid->item(1, 5)->toolTip().toStdString();
   const QString summary = Label(dialog, "标签工作日历汇总")->text();
-  EXPECT_TRUE(summary.startsWith(Q("本月：法定节假日1天，休息日6天，工作日23天"))) << summary.toStdString();
+  EXPECT_TRUE(summary.startsWith(Q("本月：法定节假日1天，休息日6天，工作日23天")))
+      << summary.toStdString();
   EXPECT_TRUE(summary.contains(Q("；其中调休8小时（不计加班费）"))) << summary.toStdString();
-  EXPECT_TRUE(summary.contains(Q("2倍（休息日）8小时，1.5倍（工作日）2小时"))) << summary.toStdString();
+  EXPECT_TRUE(summary.contains(Q("2倍（休息日）8小时，1.5倍（工作日）2小时")))
+      << summary.toStdString();
   EXPECT_TRUE(summary.contains(Q("2倍 0.00，1.5倍 60.00，合计 60.00"))) << summary.toStdString();
 
   // May is still 双休, with its bridge and make-up days.

@@ -80,7 +80,8 @@ TEST(WorkMonthScheduleTest, ComprehensiveHoursBeyondThePeriodsStandard) {
   std::vector<RecordedHours> entries;
   for (int day = 1; day <= 28; ++day) {
     if (day >= 15 && day <= 23) continue;  // 春节 and its days off
-    if (entries.size() < 17) entries.push_back({values::MakeDate(2026, 2, day), HourCategory::G1, 10});
+    if (entries.size() < 17)
+      entries.push_back({values::MakeDate(2026, 2, day), HourCategory::G1, 10});
   }
   entries.push_back({values::MakeDate(2026, 2, 17), HourCategory::G3, 8});
   entries.push_back({values::MakeDate(2026, 2, 28), HourCategory::G3, 1});  // should be G1
@@ -98,8 +99,9 @@ TEST(WorkMonthScheduleTest, ComprehensiveHoursBeyondThePeriodsStandard) {
   EXPECT_EQ(m->pay->statutory, values::Money{24000});
   ASSERT_EQ(m->warnings.size(), 1u);
   EXPECT_EQ(m->warnings[0].day, 28);
-  EXPECT_NE(U(m->summaryText).find("综合工时周期 2026年2月1日—2026年2月28日：标准165.36小时，"
-                                   "至本月底已计171小时，超出5.64小时按1.5倍"),
+  EXPECT_NE(U(m->summaryText)
+                .find("综合工时周期 2026年2月1日—2026年2月28日：标准165.36小时，"
+                      "至本月底已计171小时，超出5.64小时按1.5倍"),
             std::string::npos)
       << U(m->summaryText);
 }

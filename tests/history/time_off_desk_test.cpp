@@ -140,8 +140,8 @@ TEST_F(TimeOffDeskTest, WhatIsKeptReadsBackFromTheFile) {
   EXPECT_EQ(records.taken[0].hours, 725);
 
   // Marked as time off: chosen, or left to the default on a rest day only.
-  EXPECT_FALSE(records.MarkedAsTimeOff({2026, 3, 7}));  // chosen pay
-  EXPECT_TRUE(records.MarkedAsTimeOff({2026, 3, 8}));   // a Sunday, by default
+  EXPECT_FALSE(records.MarkedAsTimeOff({2026, 3, 7}));   // chosen pay
+  EXPECT_TRUE(records.MarkedAsTimeOff({2026, 3, 8}));    // a Sunday, by default
   EXPECT_FALSE(records.MarkedAsTimeOff({2026, 3, 10}));  // a Tuesday
   EXPECT_FALSE(records.MarkedAsTimeOff({2026, 4, 5}));   // 清明: the default never covers it
   EXPECT_FALSE(records.MarkedAsTimeOff({2026, 6, 6}));   // a big week's Saturday: working
@@ -178,8 +178,8 @@ TEST_F(TimeOffDeskTest, InputThatDoesNotReadChangesNothing) {
     EXPECT_EQ(Utf8(r.result.refusal), r.says);
   }
   for (const records::ItemKind kind :
-       {records::ItemKind::WorkSchedule, records::ItemKind::TimeOffUse,
-        records::ItemKind::Setting, records::ItemKind::EntryTimeOff}) {
+       {records::ItemKind::WorkSchedule, records::ItemKind::TimeOffUse, records::ItemKind::Setting,
+        records::ItemKind::EntryTimeOff}) {
     EXPECT_TRUE(book_->Items(kind).empty()) << static_cast<int>(kind);
   }
 }
@@ -203,8 +203,9 @@ TEST_F(TimeOffDeskTest, TheLeaveOfTheYearWithItsPay) {
   // Joining on 2026-07-01 with 10 days a year: 184 ÷ 365 × 10 = 5.04, 5 days.
   ASSERT_TRUE(desk.SetLeave({2026, {2010, 1, 1}, {2026, 7, 1}, std::nullopt, "", ""}));
   EXPECT_EQ(desk.Page().leave.leave->thisYear, 5);
-  EXPECT_EQ(Utf8(desk.Page().leave.text),
-            "全年应休：10天\n本年可休：5天\n已休：0天\n剩余：5天\n填写月工资后显示未休年休假工资报酬");
+  EXPECT_EQ(
+      Utf8(desk.Page().leave.text),
+      "全年应休：10天\n本年可休：5天\n已休：0天\n剩余：5天\n填写月工资后显示未休年休假工资报酬");
   ASSERT_TRUE(desk.SetLeave({2026, {2010, 1, 1}, {2026, 7, 1}, CivilDate{2026, 3, 31}, "", ""}));
   EXPECT_EQ(Utf8(desk.Page().leave.text), "离职日期早于入职日期");
 }

@@ -30,11 +30,11 @@ class TimeOffHistoryTest : public TimeOffBook {
  protected:
   void SetUp() override {
     TimeOffBook::SetUp();
-    Record(2026, 3, 7, EntryCategory::G2, "8");             // Saturday: time off
-    Record(2026, 3, 8, EntryCategory::G2, "4");             // Sunday: paid
-    Record(2026, 3, 10, EntryCategory::G1, "2");            // Tuesday
+    Record(2026, 3, 7, EntryCategory::G2, "8");   // Saturday: time off
+    Record(2026, 3, 8, EntryCategory::G2, "4");   // Sunday: paid
+    Record(2026, 3, 10, EntryCategory::G1, "2");  // Tuesday
     Record(2026, 3, 11, EntryCategory::PersonalLeave, "3");
-    Record(2026, 4, 5, EntryCategory::G3, "8");             // 清明: chosen, refused
+    Record(2026, 4, 5, EntryCategory::G3, "8");  // 清明: chosen, refused
     now_ = values::MakeDateTime(2026, 4, 20, 9, 0, 0);
     TimeOffDesk desk(*book_, {2026, 4, 20});
     ASSERT_TRUE(desk.SetChoice({2026, 3, 7}, leave::TimeOffChoice::TimeOff));
@@ -60,7 +60,8 @@ TEST_F(TimeOffHistoryTest, RowsAndTotalsShowTheTimeOffBesideTheEntries) {
   using V = std::vector<std::string>;
   EXPECT_EQ(Cells(h, 0), (V{"2026年3月7日", "星期六", "G2", "8", "2026年3月7日 20:00", "转调休"}));
   EXPECT_EQ(Cells(h, 1), (V{"2026年3月8日", "星期日", "G2", "4", "2026年3月8日 20:00", ""}));
-  EXPECT_EQ(Cells(h, 4), (V{"2026年4月5日", "星期日", "G3", "8", "2026年4月5日 20:00", "不能调休"}));
+  EXPECT_EQ(Cells(h, 4),
+            (V{"2026年4月5日", "星期日", "G3", "8", "2026年4月5日 20:00", "不能调休"}));
   EXPECT_EQ(Cells(h, 5), (V{"2026年3月20日", "星期五", "调休", "3.5", "", "已休调休"}));
 
   // Overtime and leave total as they always did; the time off beside them.

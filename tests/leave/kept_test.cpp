@@ -41,16 +41,15 @@ TEST(KeptTest, SchedulePeriodsRoundTripInTheirKeptForm) {
 }
 
 TEST(KeptTest, PayloadsThatDoNotReadArePassedOverAndKept) {
-  for (const char* bad : {"", "1", "2\t2026-06-01\tsix-day", "1\t2026-02-30\tsix-day",
-                          "1\t2026-06-01\tseven-day", "1\t2026-06-01\tsix-day\textra",
-                          "1\t2026-06-01\tcycle\t0\t0\t2026-06-01",
-                          "1\t2026-06-01\tcycle\t4\t2", "1\t2026-6-1\tsix-day",
-                          "1\t2026-06-01\tcomprehensive\tweek", "1\t+026-06-01\tsix-day"}) {
+  for (const char* bad :
+       {"", "1", "2\t2026-06-01\tsix-day", "1\t2026-02-30\tsix-day", "1\t2026-06-01\tseven-day",
+        "1\t2026-06-01\tsix-day\textra", "1\t2026-06-01\tcycle\t0\t0\t2026-06-01",
+        "1\t2026-06-01\tcycle\t4\t2", "1\t2026-6-1\tsix-day", "1\t2026-06-01\tcomprehensive\tweek",
+        "1\t+026-06-01\tsix-day"}) {
     EXPECT_FALSE(DecodeSchedulePeriod(bad)) << bad;
   }
   // A later version's change is kept where it stood among the payloads.
-  const std::vector<std::string> payloads = {"2\t2026-03-01\tfour-day",
-                                             "1\t2026-06-01\tsix-day"};
+  const std::vector<std::string> payloads = {"2\t2026-03-01\tfour-day", "1\t2026-06-01\tsix-day"};
   calendar::ScheduleHistory history = ScheduleOfPayloads(payloads);
   ASSERT_EQ(history.Periods().size(), 1u);
   EXPECT_EQ(history.InForceOn({2026, 6, 7}), calendar::SixDaySchedule());
@@ -67,8 +66,8 @@ TEST(KeptTest, PayloadsThatDoNotReadArePassedOverAndKept) {
 }
 
 TEST(KeptTest, ChoicesOfEntriesByDaySetAndCleared) {
-  std::vector<std::string> payloads = {"1\t2026-03-07\ttime-off", "1\t2026-03-01\tpay",
-                                       "9\tlater", "1\t2026-03-07\tpay"};
+  std::vector<std::string> payloads = {"1\t2026-03-07\ttime-off", "1\t2026-03-01\tpay", "9\tlater",
+                                       "1\t2026-03-07\tpay"};
   std::vector<EntryChoice> choices = ChoicesOfPayloads(payloads);
   EXPECT_EQ(choices, (std::vector<EntryChoice>{{{2026, 3, 1}, TimeOffChoice::Pay},
                                                {{2026, 3, 7}, TimeOffChoice::Pay}}));
@@ -87,8 +86,10 @@ TEST(KeptTest, ChoicesOfEntriesByDaySetAndCleared) {
 TEST(KeptTest, UsesOfTimeOffAddedAndTakenBack) {
   const TimeOffEntry use{{2026, 4, 10}, 350};
   EXPECT_EQ(EncodeTimeOffUse(use), "1\t2026-04-10\t350");
-  std::vector<std::string> payloads = {EncodeTimeOffUse(use), "1\t2026-04-11\t0",
-                                       "1\t2026-04-12\t-100", "1\t2026-04-13\t2401",
+  std::vector<std::string> payloads = {EncodeTimeOffUse(use),
+                                       "1\t2026-04-11\t0",
+                                       "1\t2026-04-12\t-100",
+                                       "1\t2026-04-13\t2401",
                                        EncodeTimeOffUse({{2026, 4, 14}, 800}),
                                        EncodeTimeOffUse(use)};
   EXPECT_EQ(UsesOfPayloads(payloads).size(), 3u);
@@ -105,12 +106,12 @@ TEST(KeptTest, HoursAsTypedAndShown) {
   const struct {
     const char* typed;
     std::optional<HourHundredths> hours;
-  } cases[] = {{"4", 400},        {"3.5", 350},      {"0.25", 25},     {"24", 2400},
-               {"007.10", 710},   {"0", std::nullopt}, {"0.00", std::nullopt},
-               {"24.01", std::nullopt}, {"25", std::nullopt}, {"3.", std::nullopt},
-               {".5", std::nullopt}, {"3.125", std::nullopt}, {"-1", std::nullopt},
-               {"", std::nullopt}, {"1e1", std::nullopt}, {" 4", std::nullopt},
-               {"４", std::nullopt}};
+  } cases[] = {
+      {"4", 400},           {"3.5", 350},         {"0.25", 25},           {"24", 2400},
+      {"007.10", 710},      {"0", std::nullopt},  {"0.00", std::nullopt}, {"24.01", std::nullopt},
+      {"25", std::nullopt}, {"3.", std::nullopt}, {".5", std::nullopt},   {"3.125", std::nullopt},
+      {"-1", std::nullopt}, {"", std::nullopt},   {"1e1", std::nullopt},  {" 4", std::nullopt},
+      {"４", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(ParseHours(c.typed), c.hours) << c.typed;
   EXPECT_EQ(HoursText(400), "4");
   EXPECT_EQ(HoursText(350), "3.5");

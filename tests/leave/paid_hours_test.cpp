@@ -33,7 +33,7 @@ TEST(PaidHoursTest, RestDayHoursTakenAsTimeOffAreNotPaid) {
       {{2026, 3, 22}, H(2), TimeOffChoice::Pay},      // Sunday: rest, paid
       {{2026, 3, 10}, H(3), TimeOffChoice::Default},  // Tuesday: working
       {{2026, 2, 28}, H(8), TimeOffChoice::TimeOff},  // another month
-      {{2026, 4, 5}, H(8), TimeOffChoice::TimeOff},   // 清明 2026-04-05: statutory, never time off
+      {{2026, 4, 5}, H(8), TimeOffChoice::TimeOff},  // 清明 2026-04-05: statutory, never time off
   };
   const calendar::ScheduleHistory schedule = SixDayFromMarch();
 
@@ -90,8 +90,7 @@ TEST(PaidHoursTest, ComprehensiveQuarterCountsItsEarlierMonths) {
   };
   const PaidMonth january = PaidHoursOfMonth(schedule, entries, {true, 3}, {2026, 1});
   EXPECT_EQ(january.paid, (ClassedHours{H(300), 0, 0, 0}));
-  const PaidMonth february =
-      PaidHoursOfMonth(schedule, entries, {true, 3}, {2026, 2}, Money{1000});
+  const PaidMonth february = PaidHoursOfMonth(schedule, entries, {true, 3}, {2026, 2}, Money{1000});
   EXPECT_EQ(february.worked, (ClassedHours{H(196), H(54), 0, H(8)}));
   EXPECT_EQ(february.timeOff, 0);
   EXPECT_EQ(february.paid, february.worked);

@@ -61,8 +61,9 @@ int main(int argc, char** argv) {
   records::RecordFile file(values::Utf8ToGbk(directory.path().toStdString()),
                            records::KeyCost{1, 8192});
   const auto key = [] { return records::PasswordKey::FromTyped("sample"); };
-  if (file.Create([&] { return records::RecordFile::PasswordPair{key(), key()}; }) !=
-      records::RecordFile::CreateOutcome::Created) {
+  if (file.Create([&] {
+        return records::RecordFile::PasswordPair{key(), key()};
+      }) != records::RecordFile::CreateOutcome::Created) {
     std::fprintf(stderr, "time-off-shot: cannot make a record file\n");
     return 1;
   }

@@ -135,7 +135,8 @@ TimeOffDialog::TimeOffDialog(records::RecordBook& book, values::CivilDate today,
   复选框调休有效期->setChecked(page.settings.expiryMonths.has_value());
   数字框有效期月数->setValue(page.settings.expiryMonths.value_or(6));
   const leave::LeaveProfile& profile = page.leave.profile;
-  日期框参加工作->setDate(QDateOf(profile.workStart.value_or(values::CivilDate{page.today.year, 1, 1})));
+  日期框参加工作->setDate(
+      QDateOf(profile.workStart.value_or(values::CivilDate{page.today.year, 1, 1})));
   日期框入职->setDate(QDateOf(profile.joined.value_or(values::CivilDate{page.today.year, 1, 1})));
   复选框已离职->setChecked(profile.left.has_value());
   日期框离职->setDate(QDateOf(profile.left.value_or(page.today)));
@@ -150,11 +151,11 @@ TimeOffDialog::TimeOffDialog(records::RecordBook& book, values::CivilDate today,
 
 QWidget* TimeOffDialog::BuildLedgerTab() {
   auto* tab = new QWidget(this);
-  表格调休台账 = NewTable(u"表格调休台账", QStringLiteral("调休台账"),
-                          {QStringLiteral("月份"), QStringLiteral("获得"), QStringLiteral("已休"),
-                           QStringLiteral("过期"), QStringLiteral("剩余"),
-                           QStringLiteral("下月到期")},
-                          tab);
+  表格调休台账 =
+      NewTable(u"表格调休台账", QStringLiteral("调休台账"),
+               {QStringLiteral("月份"), QStringLiteral("获得"), QStringLiteral("已休"),
+                QStringLiteral("过期"), QStringLiteral("剩余"), QStringLiteral("下月到期")},
+               tab);
   表格调休台账->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   标签调休合计 = new QLabel(tab);
   标签调休合计->setObjectName(QStringLiteral("标签调休合计"));
@@ -198,14 +199,15 @@ QWidget* TimeOffDialog::BuildLedgerTab() {
 
 QWidget* TimeOffDialog::BuildChoicesTab() {
   auto* tab = new QWidget(this);
-  表格加班转调休 = NewTable(u"表格加班转调休", QStringLiteral("加班转调休"),
-                            {QStringLiteral("日期"), QStringLiteral("类别"), QStringLiteral("小时"),
-                             QStringLiteral("当天"), QStringLiteral("选择"),
-                             QStringLiteral("结果")},
-                            tab);
+  表格加班转调休 =
+      NewTable(u"表格加班转调休", QStringLiteral("加班转调休"),
+               {QStringLiteral("日期"), QStringLiteral("类别"), QStringLiteral("小时"),
+                QStringLiteral("当天"), QStringLiteral("选择"), QStringLiteral("结果")},
+               tab);
   下拉框调休选择 = new QComboBox(tab);
   下拉框调休选择->setObjectName(QStringLiteral("下拉框调休选择"));
-  for (const TimeOffChoice c : {TimeOffChoice::Default, TimeOffChoice::TimeOff, TimeOffChoice::Pay}) {
+  for (const TimeOffChoice c :
+       {TimeOffChoice::Default, TimeOffChoice::TimeOff, TimeOffChoice::Pay}) {
     下拉框调休选择->addItem(ChoiceName(c), int(c));
   }
   auto* 按钮应用选择 = NewButton(u"按钮应用选择", QStringLiteral("用于所选记录"), tab);
@@ -283,15 +285,14 @@ QWidget* TimeOffDialog::BuildScheduleTab() {
   列表工作制 = new QListWidget(tab);
   列表工作制->setObjectName(QStringLiteral("列表工作制"));
   列表工作制->setMaximumHeight(110);
-  auto* 按钮撤销工作制变更 =
-      NewButton(u"按钮撤销工作制变更", QStringLiteral("撤销所选变更"), tab);
+  auto* 按钮撤销工作制变更 = NewButton(u"按钮撤销工作制变更", QStringLiteral("撤销所选变更"), tab);
   connect(按钮撤销工作制变更, &QPushButton::clicked, this, [this] { RemoveScheduleChange(); });
 
   下拉框工作制 = new QComboBox(tab);
   下拉框工作制->setObjectName(QStringLiteral("下拉框工作制"));
   下拉框工作制->addItems({QStringLiteral("双休"), QStringLiteral("单休"), QStringLiteral("大小周"),
-                        QStringLiteral("做N休M"), QStringLiteral("综合工时（月）"),
-                        QStringLiteral("综合工时（季）"), QStringLiteral("综合工时（年）")});
+                          QStringLiteral("做N休M"), QStringLiteral("综合工时（月）"),
+                          QStringLiteral("综合工时（季）"), QStringLiteral("综合工时（年）")});
   日期框工作制起始 = NewDateEdit(u"日期框工作制起始", tab);
   日期框工作制首日 = NewDateEdit(u"日期框工作制首日", tab);
   日期框工作制首日->setDateRange(QDate(1900, 1, 1), QDate(2100, 12, 31));
@@ -369,7 +370,8 @@ QWidget* TimeOffDialog::BuildScheduleTab() {
 void TimeOffDialog::Show() {
   const history::TimeOffPage& page = desk_.Page();
   标签工作制->setText(QStringLiteral("当前工作制：") + ToQString(page.scheduleName));
-  QString balance = QStringLiteral("调休剩余 %1 小时").arg(ToQString(leave::HoursText(page.figures.left)));
+  QString balance =
+      QStringLiteral("调休剩余 %1 小时").arg(ToQString(leave::HoursText(page.figures.left)));
   if (page.leave.leave) {
     balance += QStringLiteral("　　%1年年休假：本年可休 %2 天，已休 %3 天，剩余 %4 天")
                    .arg(page.leave.year)
@@ -391,7 +393,8 @@ void TimeOffDialog::Show() {
 
   表格已休调休->setRowCount(int(page.uses.size()));
   for (std::size_t i = 0; i < page.uses.size(); ++i) {
-    FillRow(*表格已休调休, int(i), {ToQString(page.uses[i].dateText), ToQString(page.uses[i].hours)});
+    FillRow(*表格已休调休, int(i),
+            {ToQString(page.uses[i].dateText), ToQString(page.uses[i].hours)});
   }
 
   表格加班转调休->setRowCount(int(page.entries.size()));
@@ -412,9 +415,9 @@ void TimeOffDialog::Show() {
 
 bool TimeOffDialog::Told(const history::DeskResult& result) {
   if (result.failure != records::StoreFailure::None) {
-    dialogs_.ShowMessage(MessageIcon::Error,
-                         QStringLiteral("记录未能保存：") +
-                             ToQString(records::StoreFailureText(result.failure)));
+    dialogs_.ShowMessage(
+        MessageIcon::Error,
+        QStringLiteral("记录未能保存：") + ToQString(records::StoreFailureText(result.failure)));
   } else if (!result.refusal.empty()) {
     dialogs_.ShowMessage(MessageIcon::Error, ToQString(result.refusal));
   }

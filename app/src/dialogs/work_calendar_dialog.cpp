@@ -69,19 +69,16 @@ WorkCalendarDialog::WorkCalendarDialog(int32_t year, int32_t month,
                                        EntriesOfYear entriesOfYear, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      months_(calendar::RecordedHoursOf(entries,
-                                        [&timeOff](values::CivilDate d) {
-                                          return timeOff.MarkedAsTimeOff(d);
-                                        }),
+      months_(calendar::RecordedHoursOf(
+                  entries, [&timeOff](values::CivilDate d) { return timeOff.MarkedAsTimeOff(d); }),
               hourlyRate,
-              entriesOfYear
-                  ? calendar::WorkMonths::ReadYear(
-                        [read = std::move(entriesOfYear), timeOff](int32_t year) {
-                          return calendar::RecordedHoursOf(
-                              read(year),
-                              [&timeOff](values::CivilDate d) { return timeOff.MarkedAsTimeOff(d); });
-                        })
-                  : nullptr,
+              entriesOfYear ? calendar::WorkMonths::ReadYear([read = std::move(entriesOfYear),
+                                                              timeOff](int32_t year) {
+                return calendar::RecordedHoursOf(read(year), [&timeOff](values::CivilDate d) {
+                  return timeOff.MarkedAsTimeOff(d);
+                });
+              })
+                            : nullptr,
               timeOff.schedule) {
   setObjectName(QStringLiteral("对话框工作日历"));
   setWindowTitle(QStringLiteral("工作日历"));

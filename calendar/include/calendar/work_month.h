@@ -182,8 +182,8 @@ struct WorkMonthDay {
   // word on separate lines ("16\n廿九\n春节"); without the word's line on a
   // working day ("24\n初八").
   values::Text cellText;
-  CategoryHours hours;  // recorded on this day
-  int32_t timeOff = 0;  // of its overtime, the rest-day hours taken as time off
+  CategoryHours hours;              // recorded on this day
+  int32_t timeOff = 0;              // of its overtime, the rest-day hours taken as time off
   std::vector<HourPart> hourParts;  // the categories with hours, in category order
   // The day spelt out, as its cell's tooltip and a screen reader give it:
   // "2026年2月17日 星期二，农历正月，法定节假日（春节），已记录：G1 3小时（应记为G3）";
@@ -229,8 +229,8 @@ struct WorkMonth {
   std::vector<MonthPeriod> periods;
   // Of overtimeHours.rest, the hours taken as time off: not paid.
   int32_t timeOff = 0;
-  int32_t overtime = 0;      // hours.Overtime(), to compare with the limit
-  bool overLimit = false;    // overtime > kMonthlyOvertimeLimit
+  int32_t overtime = 0;    // hours.Overtime(), to compare with the limit
+  bool overLimit = false;  // overtime > kMonthlyOvertimeLimit
   std::optional<values::Money> hourlyRate;
   // With a rate: rate × paid hours × factor for each entry, rounded to the
   // fen, added by class (the hours beyond a 综合工时 standard in `working`).

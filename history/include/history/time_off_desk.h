@@ -46,7 +46,7 @@ struct ChoiceRow {
   Text dateText;  // "2026年3月8日 星期日"
   Text category;  // "G2"
   Text hours;     // "8"
-  Text day;       // the day under the schedule: "休息日", "法定节假日（春节）", "工作日"
+  Text day;  // the day under the schedule: "休息日", "法定节假日（春节）", "工作日"
   leave::TimeOffChoice choice = leave::TimeOffChoice::Default;
   // What becomes of it: "调休 8小时", "计加班费", "不能调休：法定节假日按3倍计薪".
   Text outcome;
@@ -87,7 +87,7 @@ struct TimeOffPage {
   std::vector<LedgerRow> ledger;
   // "合计：获得16小时，已休6小时，过期2小时，剩余8小时" (16 − 6 − 2 = 8).
   Text ledgerTotal;
-  leave::TimeOffLedger figures;  // the ledger as computed
+  leave::TimeOffLedger figures;    // the ledger as computed
   std::vector<ChoiceRow> entries;  // by date
   std::vector<UseRow> uses;        // by date
   LeaveView leave;
@@ -98,7 +98,9 @@ struct TimeOffPage {
 struct [[nodiscard]] DeskResult {
   records::StoreFailure failure = records::StoreFailure::None;
   Text refusal;
-  explicit operator bool() const { return failure == records::StoreFailure::None && refusal.empty(); }
+  explicit operator bool() const {
+    return failure == records::StoreFailure::None && refusal.empty();
+  }
 };
 
 // The fields of the annual-leave form as typed; dates are picked, so they

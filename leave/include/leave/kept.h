@@ -50,7 +50,8 @@ inline constexpr std::string_view kAnnualLeaveSetting = "annual-leave";
 // ---- The schedule ---------------------------------------------------------
 
 [[nodiscard]] std::string EncodeSchedulePeriod(const calendar::SchedulePeriod& period);
-[[nodiscard]] std::optional<calendar::SchedulePeriod> DecodeSchedulePeriod(std::string_view payload);
+[[nodiscard]] std::optional<calendar::SchedulePeriod> DecodeSchedulePeriod(
+    std::string_view payload);
 
 // The schedule of the payloads: the periods that read (a malformed one, or
 // two on one day, are passed over: the later of two on one day wins).
