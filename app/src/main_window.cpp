@@ -26,6 +26,7 @@
 #include "calendar/month_limits.h"
 #include "dialogs/backup_dialog.h"
 #include "dialogs/history_dialog.h"
+#include "dialogs/time_off_dialog.h"
 #include "history/reading.h"
 #include "pay/pay.h"
 #include "qt_text.h"
@@ -186,6 +187,8 @@ void MainWindow::BuildMenu() {
        false},
       {u"菜单工作日历", u"工作日历…", QKeySequence(Qt::CTRL | Qt::Key_L),
        &MainWindow::OpenWorkCalendar, false},
+      {u"菜单调休与年假", u"调休与年假…", QKeySequence(Qt::CTRL | Qt::Key_T),
+       &MainWindow::OpenTimeOff, false},
       {u"菜单导出记录", u"导出记录…", QKeySequence(Qt::CTRL | Qt::Key_E),
        &MainWindow::ExportRecords, true},
       {u"菜单备份与恢复", u"备份与恢复…", QKeySequence(Qt::CTRL | Qt::Key_B),
@@ -221,10 +224,18 @@ void MainWindow::OpenWorkCalendar() {
   const values::DateTime picked = PickedDate();
   WorkCalendarDialog dialog(
       values::YearOf(picked), values::MonthOf(picked), Book().Entries(), hourlyRate_,
+      history::ReadTimeOff(Book()),
       [archives = history::ArchiveYears(Book())](int32_t year) mutable {
         return archives.Read(year);
       },
       this);
+  dialogs_.Run(dialog);
+}
+
+void MainWindow::OpenTimeOff() {
+  const values::DateTime now = values::CurrentDateTime();
+  TimeOffDialog dialog(Book(), {values::YearOf(now), values::MonthOf(now), values::DayOf(now)},
+                       dialogs_, this);
   dialogs_.Run(dialog);
 }
 

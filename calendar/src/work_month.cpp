@@ -108,23 +108,34 @@ Text DateAndWeekday(values::DateTime date) {
   return JoinText(values::DateText(date), space, WeekdayName(MondayFirstWeekday(date)));
 }
 
-std::vector<HourPart> HourPartsOf(const WorkMonthDay& d) {
+// The overtime category that fits a day: G1 on a working day, G2 on a rest
+// day, G3 on a statutory holiday; within a 综合工时 period G1 and G2 alike
+// (the period, not the day, decides), G3 there should be G1.
+HourCategory FittingCategory(HourCategory recorded, DayKind kind, bool inPeriod) {
+  if (!IsOvertime(recorded)) return recorded;
+  if (inPeriod) return recorded == HourCategory::G3 ? HourCategory::G1 : recorded;
+  return OvertimeCategoryFor(kind);
+}
+
+std::vector<HourPart> HourPartsOf(const WorkMonthDay& d, bool inPeriod) {
   static const Text space = " ";
   static const Text arrow = "→"_gbk;
+  static const Text timeOffMark = "调"_gbk;
   std::vector<HourPart> parts;
-  const HourCategory fitting = OvertimeCategoryFor(d.work.kind);
   for (int i = 0; i < kHourCategoryCount; ++i) {
     const auto c = static_cast<HourCategory>(i);
     if (d.hours.Of(c) == 0) continue;
+    const HourCategory fitting = FittingCategory(c, d.work.kind, inPeriod);
     HourPart part{c, JoinText(HourCategoryName(c), space, NumberToText(d.hours.Of(c))),
-                  FitsDay(c, d.work.kind)};
+                  fitting == c};
     if (!part.fits) part.text += JoinText(arrow, HourCategoryName(fitting));
+    if (IsOvertime(c) && d.timeOff > 0) part.text += timeOffMark;
     parts.push_back(std::move(part));
   }
   return parts;
 }
 
-Text DescriptionOf(const WorkMonthDay& d) {
+Text DescriptionOf(const WorkMonthDay& d, bool inPeriod) {
   static const Text comma = "，"_gbk;
   static const Text space = " ";
   static const Text lunar = "农历"_gbk;
@@ -132,17 +143,37 @@ Text DescriptionOf(const WorkMonthDay& d) {
   static const Text hoursUnit = "小时"_gbk;
   static const Text shouldBe = "（应记为"_gbk;
   static const Text close = "）"_gbk;
+  static const Text period = "，综合工时"_gbk;
+  static const Text timeOff = "，其中调休"_gbk;
   Text text = DateAndWeekday(d.date);
   if (!d.lunarText.empty()) text += JoinText(comma, lunar, d.lunarText);
   text += JoinText(comma, KindWithFestivals(d.work));
-  const HourCategory fitting = OvertimeCategoryFor(d.work.kind);
+  if (inPeriod) text += period;
   bool first = true;
   for (const HourPart& part : d.hourParts) {
     text += first ? JoinText(comma, recorded) : comma;
     first = false;
     text += JoinText(HourCategoryName(part.category), space,
                      NumberToText(d.hours.Of(part.category)), hoursUnit);
-    if (!part.fits) text += JoinText(shouldBe, HourCategoryName(fitting), close);
+    if (!part.fits) {
+      text += JoinText(
+          shouldBe, HourCategoryName(FittingCategory(part.category, d.work.kind, inPeriod)), close);
+    }
+  }
+  if (d.timeOff > 0) text += JoinText(timeOff, NumberToText(d.timeOff), hoursUnit);
+  return text;
+}
+
+// "工作制：大小周"; with changes inside the month "工作制：双休；6月15日起单休".
+Text ScheduleText(const ScheduleHistory& schedule, int32_t year, int32_t month) {
+  static const Text title = "工作制："_gbk;
+  static const Text separator = "；"_gbk;
+  static const Text since = "起"_gbk;
+  Text text = JoinText(title, ScheduleName(schedule.InForceOn({year, month, 1})));
+  for (const SchedulePeriod& p : schedule.Periods()) {
+    if (p.from.year != year || p.from.month != month || p.from.day == 1) continue;
+    text +=
+        JoinText(separator, MonthText(month), DayText(p.from.day), since, ScheduleName(p.schedule));
   }
   return text;
 }
@@ -157,10 +188,13 @@ Text WarningLine(int32_t month, const CategoryWarning& w) {
                   HourCategoryName(w.fitting));
 }
 
-Text ClassLabel(OvertimeClass overtimeClass) {
+// The arrangement's days are named under 双休 alone.
+Text ClassLabel(OvertimeClass overtimeClass, bool arrangementKinds) {
   static const Text labels[3] = {"1.5倍（工作日、调休上班日）"_gbk, "2倍（休息日、调休休息日）"_gbk,
                                  "3倍（法定节假日）"_gbk};
-  return labels[static_cast<int>(overtimeClass)];
+  static const Text scheduleLabels[3] = {"1.5倍（工作日）"_gbk, "2倍（休息日）"_gbk,
+                                         "3倍（法定节假日）"_gbk};
+  return (arrangementKinds ? labels : scheduleLabels)[static_cast<int>(overtimeClass)];
 }
 Text ClassFactorText(OvertimeClass overtimeClass) {
   static const Text factors[3] = {"1.5倍"_gbk, "2倍"_gbk, "3倍"_gbk};
@@ -177,7 +211,36 @@ Text ArrangementNote(int32_t year, bool forTooltip) {
                   forTooltip ? Text() : onlyStatutory);
 }
 
-Text Summary(const WorkMonth& m) {
+// Hundredths of an hour as text: 16536 → "165.36", 800 → "8".
+Text HundredthsText(HourHundredths hours) {
+  Text text = NumberToText(static_cast<int32_t>(hours / kHundredthsPerHour));
+  const int64_t rest = hours % kHundredthsPerHour;
+  if (rest != 0) {
+    text += '.';
+    text += static_cast<char>('0' + rest / 10);
+    if (rest % 10 != 0) text += static_cast<char>('0' + rest % 10);
+  }
+  return text;
+}
+
+// "综合工时（季）2026年1月1日—3月31日：标准496小时，已计500小时，超出4小时按1.5倍".
+Text PeriodLine(const MonthPeriod& p) {
+  static const Text title = "综合工时周期 "_gbk;
+  static const Text dash = "—"_gbk;
+  static const Text standard = "：标准"_gbk;
+  static const Text counted = "小时，至本月底已计"_gbk;
+  static const Text beyond = "小时，超出"_gbk;
+  static const Text end = "小时按1.5倍"_gbk;
+  const ComprehensiveSpan& span = p.span;
+  const Text first =
+      values::DateText(values::MakeDate(span.first.year, span.first.month, span.first.day));
+  const Text last =
+      values::DateText(values::MakeDate(span.last.year, span.last.month, span.last.day));
+  return JoinText(title, first, dash, last, standard, HundredthsText(span.standard), counted,
+                  HundredthsText(p.counted), beyond, HundredthsText(p.beyond), end);
+}
+
+Text Summary(const WorkMonth& m, bool arrangementKinds) {
   static const Text newline = "\n";
   static const Text comma = "，"_gbk;
   static const Text space = " ";
@@ -199,8 +262,12 @@ Text Summary(const WorkMonth& m) {
   static const Text beyond = "小时，超出"_gbk;
 
   Text text = countsTitle;
+  bool firstKind = true;
   for (DayKind kind : kKindsShown) {
-    if (kind != kKindsShown[0]) text += comma;
+    // The arrangement's bridge and make-up days belong to 双休 alone.
+    if (!arrangementKinds && (kind == DayKind::Bridge || kind == DayKind::MakeUp)) continue;
+    if (!firstKind) text += comma;
+    firstKind = false;
     text += JoinText(DayKindName(kind), NumberToText(m.dayCounts.Of(kind)), daysUnit);
   }
   // Overtime and leave each with its own total: "加班25小时（G1 6，G2 6，G3 13）".
@@ -219,8 +286,15 @@ Text Summary(const WorkMonth& m) {
   text += JoinText(newline, classTitle);
   for (OvertimeClass c : kClassesShown) {
     if (c != kClassesShown[0]) text += comma;
-    text += JoinText(ClassLabel(c), NumberToText(m.overtimeHours.Of(c)), hoursUnit);
+    text +=
+        JoinText(ClassLabel(c, arrangementKinds), NumberToText(m.overtimeHours.Of(c)), hoursUnit);
   }
+  if (m.timeOff > 0) {
+    static const Text timeOffTitle = "；其中调休"_gbk;
+    static const Text timeOffEnd = "小时（不计加班费）"_gbk;
+    text += JoinText(timeOffTitle, NumberToText(m.timeOff), timeOffEnd);
+  }
+  for (const MonthPeriod& p : m.periods) text += JoinText(newline, PeriodLine(p));
   text += newline;
   if (m.pay && m.hourlyRate) {
     text += JoinText(payTitle, MoneyText(*m.hourlyRate), payTitleEnd);
@@ -343,6 +417,13 @@ values::Text LunarDayText(values::DateTime date) {
 std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
                                             std::span<const RecordedHours> entries,
                                             std::optional<double> hourlyRate) {
+  return SummarizeWorkMonth(year, month, entries, hourlyRate, ScheduleHistory{});
+}
+
+std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
+                                            std::span<const RecordedHours> entries,
+                                            std::optional<double> hourlyRate,
+                                            const ScheduleHistory& schedule) {
   if (!InCalendar(year, month)) return std::nullopt;
   static const Text yearSuffix = "年"_gbk;
 
@@ -354,6 +435,10 @@ std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
   if (hourlyRate) m.hourlyRate = values::MoneyOfTwoPlaces(*hourlyRate);
 
   const int32_t length = values::DaysInMonth(year, month);
+  // Whether every day of the month is under 双休, whose days are the work
+  // calendar's as they are.
+  bool allFiveDay = true;
+  std::vector<bool> comprehensive(static_cast<size_t>(length), false);
   m.days.reserve(length);
   for (int32_t d = 1; d <= length; ++d) {
     const values::DateTime date = values::MakeDate(year, month, d);
@@ -361,7 +446,10 @@ std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
     cell.day = d;
     cell.date = date;
     cell.weekday = MondayFirstWeekday(date);
-    cell.work = WorkDayOf(year, month, d).value();
+    cell.work = ScheduledDayOf(schedule, year, month, d).value();
+    const ScheduleKind kind = schedule.InForceOn({year, month, d}).kind;
+    allFiveDay = allFiveDay && kind == ScheduleKind::FiveDay;
+    comprehensive[static_cast<size_t>(d - 1)] = kind == ScheduleKind::Comprehensive;
     cell.lunarText = LunarDayText(date);
     cell.word = KindWord(cell.work);
     cell.cellText = JoinText(NumberToText(d), "\n", cell.lunarText);
@@ -369,6 +457,46 @@ std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
     ++m.dayCounts.Of(cell.work.kind);
     m.days.push_back(std::move(cell));
   }
+  m.scheduleText = ScheduleText(schedule, year, month);
+
+  // The hours of a 综合工时 period that began before the month count into it:
+  // every overtime entry from the period's first day to the month's end is
+  // classed, in date order (one day's in the order given).
+  const values::CivilDate firstDay{year, month, 1};
+  values::DateTime from = values::MakeDate(year, month, 1);
+  if (const auto span = ComprehensiveSpanOf(schedule, firstDay)) {
+    from = values::MakeDate(span->first.year, span->first.month, span->first.day);
+  }
+  const values::DateTime end = values::MakeDate(year, month, 1) + length;
+  std::vector<const RecordedHours*> counted;
+  for (const RecordedHours& entry : entries) {
+    if (!IsOvertime(entry.category) || entry.hours < 0) continue;
+    const int64_t day = values::DayNumberOfDateTime(entry.date);
+    if (day >= values::DayNumberOfDateTime(from) && day < values::DayNumberOfDateTime(end)) {
+      counted.push_back(&entry);
+    }
+  }
+  std::stable_sort(
+      counted.begin(), counted.end(), [](const RecordedHours* a, const RecordedHours* b) {
+        return values::DayNumberOfDateTime(a->date) < values::DayNumberOfDateTime(b->date);
+      });
+  std::vector<DayHours> dayHours;
+  dayHours.reserve(counted.size());
+  for (const RecordedHours* e : counted) {
+    dayHours.push_back({{values::YearOf(e->date), values::MonthOf(e->date), values::DayOf(e->date)},
+                        HourHundredths{e->hours} * kHundredthsPerHour});
+  }
+  const HoursClassing classing = ClassifyHours(schedule, dayHours);
+  // Every period classed reaches into the month: `from` is the first day of
+  // the one holding the month's first day, or that day.
+  for (const PeriodHours& p : classing.periods) m.periods.push_back({p.span, p.counted, p.beyond});
+  auto classedOf = [&](const RecordedHours& entry) -> const ClassedHours* {
+    for (size_t i = 0; i < counted.size(); ++i) {
+      if (counted[i] == &entry)
+        return classing.entries[i].classed ? &classing.entries[i].hours : nullptr;
+    }
+    return nullptr;
+  };
 
   // Each entry's pay rounded to the fen; a class's pay and the total add the
   // rounded entries.
@@ -381,15 +509,34 @@ std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
     cell.hours.Of(entry.category) += entry.hours;
     m.hours.Of(entry.category) += entry.hours;
     if (!IsOvertime(entry.category)) continue;
-    const OvertimeClass overtimeClass = OvertimeClassOf(cell.work.kind);
-    m.overtimeHours.Of(overtimeClass) += entry.hours;
-    if (m.hourlyRate) {
-      const PayFactor factor = PayFactorOf(overtimeClass);
-      pay.Of(overtimeClass) += values::RoundToFen(entry.hours, *m.hourlyRate, factor.numerator,
-                                                  factor.denominator);
+    const bool inPeriod =
+        comprehensive[static_cast<size_t>(day - 1)] && cell.work.kind != DayKind::Holiday;
+    if (inPeriod) {
+      if (const ClassedHours* hours = classedOf(entry)) {
+        m.withinStandard += hours->ordinary;
+        m.beyondStandard += hours->working;
+        if (m.hourlyRate && hours->working > 0) {
+          pay.working +=
+              values::RoundToFen(hours->working, *m.hourlyRate, 3, 2 * kHundredthsPerHour);
+        }
+      }
+    } else {
+      const OvertimeClass overtimeClass = OvertimeClassOf(cell.work.kind);
+      m.overtimeHours.Of(overtimeClass) += entry.hours;
+      int32_t paid = entry.hours;
+      if (entry.timeOff && overtimeClass == OvertimeClass::Rest) {
+        m.timeOff += entry.hours;
+        cell.timeOff += entry.hours;
+        paid = 0;
+      }
+      if (m.hourlyRate) {
+        const PayFactor factor = PayFactorOf(overtimeClass);
+        pay.Of(overtimeClass) +=
+            values::RoundToFen(paid, *m.hourlyRate, factor.numerator, factor.denominator);
+      }
     }
-    if (!FitsDay(entry.category, cell.work.kind)) {
-      const HourCategory fitting = OvertimeCategoryFor(cell.work.kind);
+    const HourCategory fitting = FittingCategory(entry.category, cell.work.kind, inPeriod);
+    if (fitting != entry.category) {
       CategoryWarning warning;
       warning.day = cell.day;
       warning.recorded = entry.category;
@@ -407,11 +554,13 @@ std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
   m.overtime = m.hours.Overtime();
   m.overLimit = m.overtime > kMonthlyOvertimeLimit;
   if (m.hourlyRate) m.pay = pay;
-  for (WorkMonthDay& cell : m.days) {
-    cell.hourParts = HourPartsOf(cell);
-    cell.description = DescriptionOf(cell);
+  for (size_t i = 0; i < m.days.size(); ++i) {
+    WorkMonthDay& cell = m.days[i];
+    const bool inPeriod = comprehensive[i] && cell.work.kind != DayKind::Holiday;
+    cell.hourParts = HourPartsOf(cell, inPeriod);
+    cell.description = DescriptionOf(cell, inPeriod);
   }
-  m.summaryText = Summary(m);
+  m.summaryText = Summary(m, allFiveDay);
   for (const CategoryWarning& w : m.warnings) {
     if (!m.warningText.empty()) m.warningText += '\n';
     m.warningText += w.line;
@@ -448,8 +597,11 @@ bool CalendarMonth::IsLast() const {
 }
 
 WorkMonths::WorkMonths(std::vector<RecordedHours> recorded, std::optional<double> hourlyRate,
-                       ReadYear readYear)
-    : recorded_(std::move(recorded)), hourlyRate_(hourlyRate), readYear_(std::move(readYear)) {}
+                       ReadYear readYear, ScheduleHistory schedule)
+    : recorded_(std::move(recorded)),
+      hourlyRate_(hourlyRate),
+      readYear_(std::move(readYear)),
+      schedule_(std::move(schedule)) {}
 
 WorkMonth WorkMonths::Month(CalendarMonth month) {
   month = CalendarMonth::Clamped(month.year, month.month);
@@ -457,15 +609,20 @@ WorkMonth WorkMonths::Month(CalendarMonth month) {
     const std::vector<RecordedHours> more = readYear_(month.year);
     recorded_.insert(recorded_.end(), more.begin(), more.end());
   }
-  // The month's entries only: the summary looks at no other.
-  const values::DateTime first = values::MakeDate(month.year, month.month, 1);
-  const values::DateTime end = first + values::DaysInMonth(month.year, month.month);
+  // The month's entries only, and those of a 综合工时 period that began
+  // before it: the summary looks at no other.
+  values::DateTime first = values::MakeDate(month.year, month.month, 1);
+  if (const auto span = ComprehensiveSpanOf(schedule_, {month.year, month.month, 1})) {
+    first = values::MakeDate(span->first.year, span->first.month, span->first.day);
+  }
+  const values::DateTime end =
+      values::MakeDate(month.year, month.month, 1) + values::DaysInMonth(month.year, month.month);
   std::vector<RecordedHours> inMonth;
   for (const RecordedHours& r : recorded_) {
     if (r.date >= first && r.date < end) inMonth.push_back(r);
   }
   // Within the span, a month always has its summary.
-  return SummarizeWorkMonth(month.year, month.month, inMonth, hourlyRate_).value();
+  return SummarizeWorkMonth(month.year, month.month, inMonth, hourlyRate_, schedule_).value();
 }
 
 values::Text WorkCalendarTooltip(values::DateTime date) {

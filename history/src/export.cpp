@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "leave/kept.h"
 #include "records/durable_file.h"
 #include "values/civil.h"
 #include "values/gbk.h"
@@ -44,12 +45,12 @@ Moment MomentOf(values::DateTime d) {
 
 // The texts that repeat on every line, converted once.
 struct Utf8Words {
-  std::array<std::string, kColumnCount> columns;
+  std::array<std::string, kColumnCountWithTimeOff> columns;
   std::array<std::string, 7> weekdays;  // DayOfWeek order
   std::array<std::string, records::kCategoryCount> categories;
 
   Utf8Words() {
-    for (int c = 0; c < kColumnCount; ++c) {
+    for (int c = 0; c < kColumnCountWithTimeOff; ++c) {
       columns[static_cast<size_t>(c)] = values::GbkToUtf8(ColumnTitle(static_cast<Column>(c)));
     }
     Row row;
@@ -74,8 +75,15 @@ const std::string& WeekdayUtf8(const Row& row) {
   return row.weekday ? U().weekdays[static_cast<size_t>(row.weekday - 1)] : none;
 }
 
-const std::string& CategoryUtf8(const Row& row) {
+std::string CategoryUtf8(const Row& row) {
+  if (row.timeOffTaken) return values::GbkToUtf8(CellText(row, Column::Category));
   return U().categories[static_cast<size_t>(row.entry.category)];
+}
+
+// The hours of a row: whole hours of an entry, hundredths of time off taken.
+std::string HoursUtf8(const Row& row) {
+  if (row.timeOffTaken) return leave::HoursText(*row.timeOffTaken);
+  return std::to_string(row.entry.hours);
 }
 
 void AppendCsvField(std::string& out, std::string_view field) {
@@ -142,7 +150,8 @@ std::string CsvBytes(const History& history, std::span<const int32_t> shown) {
   const Utf8Words& u = U();
   std::string out = "\xEF\xBB\xBF";
   out.reserve(64 + shown.size() * 48);
-  for (int c = 0; c < kColumnCount; ++c) {
+  const int columns = history.ColumnCount();
+  for (int c = 0; c < columns; ++c) {
     if (c) out += ',';
     out += u.columns[static_cast<size_t>(c)];
   }
@@ -159,11 +168,15 @@ std::string CsvBytes(const History& history, std::span<const int32_t> shown) {
     out += ',';
     out += CategoryUtf8(row);
     out += ',';
-    out += std::to_string(row.entry.hours);
+    out += HoursUtf8(row);
     out += ',';
     if (row.entry.recordedAt) {
       const Moment m = MomentOf(*row.entry.recordedAt);
       out += IsoText(m.date, m.secondOfDay, true);
+    }
+    if (columns > kColumnCount) {
+      out += ',';
+      out += values::GbkToUtf8(CellText(row, Column::TimeOff));
     }
     out += "\r\n";
   }
@@ -264,8 +277,10 @@ void WriteHeader(lxw_worksheet* sheet, const std::vector<std::string>& titles, l
 void WriteEntries(lxw_worksheet* sheet, const Formats& f, const History& history,
                   std::span<const int32_t> shown) {
   const Utf8Words& u = U();
-  WriteHeader(sheet, {u.columns.begin(), u.columns.end()}, f.header,
+  const bool timeOff = history.HasTimeOff();
+  WriteHeader(sheet, {u.columns.begin(), u.columns.begin() + history.ColumnCount()}, f.header,
               static_cast<lxw_row_t>(shown.size()));
+  if (timeOff) worksheet_set_column(sheet, 5, 5, 10, nullptr);
   worksheet_set_column(sheet, 0, 0, 18, nullptr);  // "年份未知 12月31日"
   worksheet_set_column(sheet, 1, 1, 8, nullptr);
   worksheet_set_column(sheet, 2, 2, 10, nullptr);
@@ -283,7 +298,11 @@ void WriteEntries(lxw_worksheet* sheet, const Formats& f, const History& history
     }
     if (row.weekday) worksheet_write_string(sheet, r, 1, WeekdayUtf8(row).c_str(), nullptr);
     worksheet_write_string(sheet, r, 2, CategoryUtf8(row).c_str(), nullptr);
-    worksheet_write_number(sheet, r, 3, row.entry.hours, nullptr);
+    worksheet_write_number(sheet, r, 3,
+                           row.timeOffTaken ? static_cast<double>(*row.timeOffTaken) /
+                                                  static_cast<double>(calendar::kHundredthsPerHour)
+                                            : row.entry.hours,
+                           nullptr);
     if (row.entry.recordedAt) {
       const int64_t seconds = values::SecondsOf(*row.entry.recordedAt);
       const int64_t day = values::DayNumberOfMoment(seconds);
@@ -296,13 +315,17 @@ void WriteEntries(lxw_worksheet* sheet, const Formats& f, const History& history
         worksheet_write_string(sheet, r, 4, IsoText(m.date, m.secondOfDay, true).c_str(), nullptr);
       }
     }
+    if (timeOff && (row.timeOffTaken || row.mark != TimeOffMark::None)) {
+      worksheet_write_string(sheet, r, 5, values::GbkToUtf8(CellText(row, Column::TimeOff)).c_str(),
+                             nullptr);
+    }
     ++r;
   }
 }
 
 // Overtime and leave each with its own total; no column adds the one to the
 // other.
-void WriteMonthTotals(lxw_worksheet* sheet, const Formats& f, const Totals& totals) {
+void WriteMonthTotals(lxw_worksheet* sheet, const Formats& f, const Totals& totals, bool timeOff) {
   using records::EntryCategory;
   const auto category = [](EntryCategory c) { return U().categories[static_cast<size_t>(c)]; };
   const std::vector<std::string> titles = {values::GbkToUtf8("年"_gbk),
@@ -315,10 +338,17 @@ void WriteMonthTotals(lxw_worksheet* sheet, const Formats& f, const Totals& tota
                                            category(EntryCategory::SickLeave),
                                            values::GbkToUtf8("缺勤合计"_gbk),
                                            values::GbkToUtf8("条数"_gbk)};
-  WriteHeader(sheet, titles, f.header, static_cast<lxw_row_t>(totals.months.size()));
+  std::vector<std::string> all = titles;
+  if (timeOff) {
+    // Beside the entries' columns: hours of overtime taken as time off, and
+    // time off taken.
+    all.push_back(values::GbkToUtf8("转调休"_gbk));
+    all.push_back(values::GbkToUtf8("已休调休"_gbk));
+  }
+  WriteHeader(sheet, all, f.header, static_cast<lxw_row_t>(totals.months.size()));
   worksheet_set_column(sheet, 0, 0, 10, nullptr);
   worksheet_set_column(sheet, 1, 1, 5, nullptr);
-  worksheet_set_column(sheet, 2, 9, 9, nullptr);
+  worksheet_set_column(sheet, 2, timeOff ? 11 : 9, 9, nullptr);
 
   const auto writeSums = [&](lxw_row_t r, const HourSums& sums, lxw_format* format) {
     const auto hours = [&](EntryCategory c) {
@@ -334,6 +364,13 @@ void WriteMonthTotals(lxw_worksheet* sheet, const Formats& f, const Totals& tota
                             static_cast<double>(sums.entryCount)};
     lxw_col_t c = 2;
     for (double value : cells) worksheet_write_number(sheet, r, c++, value, format);
+    if (timeOff) {
+      worksheet_write_number(sheet, r, c++, static_cast<double>(sums.turnedToTimeOff), format);
+      worksheet_write_number(sheet, r, c++,
+                             static_cast<double>(sums.timeOffTaken) /
+                                 static_cast<double>(calendar::kHundredthsPerHour),
+                             format);
+    }
   };
   const std::string unknownYear = values::GbkToUtf8("年份未知"_gbk);
   lxw_row_t r = 1;
@@ -380,7 +417,7 @@ ExportResult WriteWorkbook(const std::filesystem::path& file, const History& his
       workbook_add_worksheet(book.get(), values::GbkToUtf8("月合计"_gbk).c_str());
   if (!entries || !months) return ExportResult{ExportFailure::CannotWrite, errno ? errno : ENOMEM};
   WriteEntries(entries, formats, history, shown);
-  WriteMonthTotals(months, formats, history.TotalsOf(shown));
+  WriteMonthTotals(months, formats, history.TotalsOf(shown), history.HasTimeOff());
 
   errno = 0;
   const lxw_error closed = workbook_close(book.release());

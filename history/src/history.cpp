@@ -1,5 +1,7 @@
 #include "history/history.h"
 
+#include "leave/kept.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <limits>
@@ -8,6 +10,7 @@
 #include <tuple>
 #include <utility>
 
+#include "leave/kept.h"
 #include "values/categories.h"
 #include "values/civil.h"
 #include "values/gbk.h"
@@ -27,8 +30,14 @@ struct Words {
   Text all = "全部"_gbk;
   std::array<Text, 7> weekdays = {"星期日"_gbk, "星期一"_gbk, "星期二"_gbk, "星期三"_gbk,
                                   "星期四"_gbk, "星期五"_gbk, "星期六"_gbk};
-  std::array<Text, kColumnCount> columns = {"日期"_gbk, "星期"_gbk, "类别"_gbk, "小时"_gbk,
-                                            "记录时间"_gbk};
+  std::array<Text, kColumnCountWithTimeOff> columns = {"日期"_gbk, "星期"_gbk,     "类别"_gbk,
+                                                       "小时"_gbk, "记录时间"_gbk, "调休"_gbk};
+  Text timeOffCategory = "调休"_gbk;
+  Text turned = "转调休"_gbk;
+  Text refused = "不能调休"_gbk;
+  Text taken = "已休调休"_gbk;
+  Text timeOffLine = "调休：加班转调休"_gbk;
+  Text timeOffTakenPart = "，已休调休"_gbk;
   Text totalOpen = "合计 "_gbk;
   Text entriesColon = "条："_gbk;
   Text overtime = "加班"_gbk;
@@ -89,11 +98,24 @@ Text CellText(const Row& row, Column column) {
     case Column::Weekday:
       return row.weekday ? W().weekdays[static_cast<size_t>(row.weekday - 1)] : Text();
     case Column::Category:
+      if (row.timeOffTaken) return W().timeOffCategory;
       return values::HourCategoryName(row.entry.category);
     case Column::Hours:
+      if (row.timeOffTaken) return leave::HoursText(*row.timeOffTaken);
       return values::NumberToText(row.entry.hours);
     case Column::RecordedAt:
       return row.entry.recordedAt ? values::DateTimeText(*row.entry.recordedAt) : Text();
+    case Column::TimeOff:
+      if (row.timeOffTaken) return W().taken;
+      switch (row.mark) {
+        case TimeOffMark::TimeOff:
+          return W().turned;
+        case TimeOffMark::Refused:
+          return W().refused;
+        case TimeOffMark::None:
+          break;
+      }
+      return Text();
   }
   return Text();
 }
@@ -106,12 +128,17 @@ int64_t SortKey(const Row& row, Column column) {
       // Sunday (1) last: Monday 1 … Sunday 7.
       return row.weekday == 0 ? 0 : (row.weekday + 5) % 7 + 1;
     case Column::Category:
-      return static_cast<int64_t>(row.entry.category);
+      // Time off taken after every category.
+      return row.timeOffTaken ? records::kCategoryCount : static_cast<int64_t>(row.entry.category);
     case Column::Hours:
-      return row.entry.hours;
+      // In hundredths, so that time off of part of an hour sorts among them.
+      return row.timeOffTaken ? *row.timeOffTaken
+                              : int64_t{row.entry.hours} * calendar::kHundredthsPerHour;
     case Column::RecordedAt:
       return row.entry.recordedAt ? values::SecondsOf(*row.entry.recordedAt)
                                   : std::numeric_limits<int64_t>::min();
+    case Column::TimeOff:
+      return row.timeOffTaken ? 3 : static_cast<int64_t>(row.mark);
   }
   return 0;
 }
@@ -135,6 +162,8 @@ std::vector<Text> WidestCellTexts(Column column) {
       return {"10"};
     case Column::RecordedAt:
       return {values::DateTimeText(values::MakeDateTime(2026, 12, 31, 23, 59, 0))};
+    case Column::TimeOff:
+      return {w.turned, w.refused, w.taken};
   }
   return {};
 }
@@ -201,6 +230,16 @@ void AppendCategories(Text& out, const HourSums& sums) {
     out += ' ';
     out += HoursText(h);
   }
+  if (sums.turnedToTimeOff > 0) {
+    if (!first) out += W().comma;
+    first = false;
+    out += values::JoinText(W().turned, " ", HoursText(sums.turnedToTimeOff));
+  }
+  if (sums.timeOffTaken > 0) {
+    if (!first) out += W().comma;
+    first = false;
+    out += values::JoinText(W().taken, " ", leave::HoursText(sums.timeOffTaken), W().hours);
+  }
   if (first) out += HoursText(0);
 }
 
@@ -223,7 +262,7 @@ void AppendGroup(Text& out, const Text& title, int64_t total, const HourSums& su
 
 Text TotalsText(const Totals& totals, int32_t maxMonthLines) {
   const Words& w = W();
-  if (totals.all.entryCount == 0) return w.noEntries;
+  if (totals.all.entryCount == 0 && totals.all.timeOffTaken == 0) return w.noEntries;
   Text out = values::JoinText(w.totalOpen, values::NumberToText(totals.all.entryCount),
                               w.entriesColon);
   using records::EntryCategory;
@@ -231,6 +270,11 @@ Text TotalsText(const Totals& totals, int32_t maxMonthLines) {
               {EntryCategory::G1, EntryCategory::G2, EntryCategory::G3});
   AppendGroup(out, w.leave, totals.all.Leave(), totals.all,
               {EntryCategory::PersonalLeave, EntryCategory::SickLeave});
+  if (totals.all.turnedToTimeOff > 0 || totals.all.timeOffTaken > 0) {
+    out += '\n';
+    out += values::JoinText(w.timeOffLine, HoursText(totals.all.turnedToTimeOff),
+                            w.timeOffTakenPart, leave::HoursText(totals.all.timeOffTaken), w.hours);
+  }
   const size_t lines =
       std::min(totals.months.size(), static_cast<size_t>(std::max(maxMonthLines, 0)));
   for (size_t i = 0; i < lines; ++i) {
@@ -248,7 +292,7 @@ Text TotalsText(const Totals& totals, int32_t maxMonthLines) {
   return out;
 }
 
-History::History(std::vector<EntryFile> files) {
+History::History(std::vector<EntryFile> files, HistoryTimeOff timeOff) {
   // Archives by ascending year, the record file after them.
   std::stable_sort(files.begin(), files.end(), [](const EntryFile& a, const EntryFile& b) {
     if (a.archiveYear.has_value() != b.archiveYear.has_value()) return a.archiveYear.has_value();
@@ -260,8 +304,20 @@ History::History(std::vector<EntryFile> files) {
   for (EntryFile& file : files) {
     for (records::Entry& entry : file.entries) {
       rows_.push_back(MakeRow(std::move(entry), file.archiveYear));
-      if (!rows_.back().year) anyUnknownYear_ = true;
+      Row& row = rows_.back();
+      if (!row.year) anyUnknownYear_ = true;
+      if (timeOff.markOf) row.mark = timeOff.markOf(row.entry);
+      if (row.mark != TimeOffMark::None) hasTimeOff_ = true;
     }
+  }
+  for (const leave::TimeOffEntry& use : timeOff.taken) {
+    records::Entry day;
+    day.date = values::MakeDate(use.date.year, use.date.month, use.date.day);
+    day.month = use.date.month;
+    day.day = use.date.day;
+    rows_.push_back(MakeRow(std::move(day), std::nullopt));
+    rows_.back().timeOffTaken = use.hours;
+    hasTimeOff_ = true;
   }
 }
 
@@ -327,9 +383,14 @@ Totals History::TotalsOf(std::span<const int32_t> shown) const {
   // One group per month of a year; the entries of unknown year first.
   using Key = std::tuple<bool, int32_t, int32_t>;
   auto keyOf = [](const Row& row) { return Key{row.year.has_value(), row.year.value_or(0), row.month}; };
-  auto add = [](HourSums& sums, const records::Entry& entry) {
-    sums.hours[static_cast<size_t>(entry.category)] += entry.hours;
+  auto add = [](HourSums& sums, const Row& row) {
+    if (row.timeOffTaken) {
+      sums.timeOffTaken += *row.timeOffTaken;
+      return;
+    }
+    sums.hours[static_cast<size_t>(row.entry.category)] += row.entry.hours;
     ++sums.entryCount;
+    if (row.mark == TimeOffMark::TimeOff) sums.turnedToTimeOff += row.entry.hours;
   };
   std::map<Key, MonthTotal> groups;
   Totals totals;
@@ -343,8 +404,8 @@ Totals History::TotalsOf(std::span<const int32_t> shown) const {
       last = &groups.try_emplace(key, MonthTotal{row.year, row.month, {}}).first->second;
       lastKey = key;
     }
-    add(last->sums, row.entry);
-    add(totals.all, row.entry);
+    add(last->sums, row);
+    add(totals.all, row);
   }
   totals.months.reserve(groups.size());
   for (auto& [key, total] : groups) totals.months.push_back(std::move(total));

@@ -1,8 +1,11 @@
 #include "history/reading.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
+#include "values/categories.h"
+#include "values/dates.h"
 #include "values/fatal.h"
 
 namespace history {
@@ -20,7 +23,25 @@ HistorySource ReadHistory(records::RecordBook& book) {
     files.push_back(EntryFile{std::move(*entries), year});
   }
   files.push_back(EntryFile{book.Entries(), std::nullopt});
-  source.history = History(std::move(files));
+  HistoryTimeOff timeOff;
+  auto kept = std::make_shared<const TimeOffRecords>(ReadTimeOff(book));
+  timeOff.taken = kept->taken;
+  timeOff.markOf = [kept](const records::Entry& e) {
+    if (!e.date || e.hours < 0 ||
+        !values::IsOvertime(static_cast<values::HourCategory>(static_cast<int>(e.category)))) {
+      return TimeOffMark::None;
+    }
+    const values::CivilDate date{values::YearOf(*e.date), values::MonthOf(*e.date),
+                                 values::DayOf(*e.date)};
+    const leave::TimeOffOutcome outcome = leave::TimeOffOf(
+        kept->schedule,
+        {date, int64_t{e.hours} * calendar::kHundredthsPerHour, kept->ChoiceOn(date)},
+        kept->settings);
+    if (outcome.timeOff > 0) return TimeOffMark::TimeOff;
+    return outcome.refusal != leave::TimeOffRefusal::None ? TimeOffMark::Refused
+                                                          : TimeOffMark::None;
+  };
+  source.history = History(std::move(files), std::move(timeOff));
   return source;
 }
 
@@ -46,6 +67,44 @@ std::optional<ArchiveYear> YearThatCannotBeArchived(records::RecordBook& book,
     }
   }
   return std::nullopt;
+}
+
+leave::TimeOffChoice TimeOffRecords::ChoiceOn(values::CivilDate date) const {
+  return leave::ChoiceOn(choices, date);
+}
+
+bool TimeOffRecords::MarkedAsTimeOff(values::CivilDate date) const {
+  const leave::TimeOffChoice choice = ChoiceOn(date);
+  if (choice != leave::TimeOffChoice::Default) return choice == leave::TimeOffChoice::TimeOff;
+  if (!settings.timeOffByDefault) return false;
+  return calendar::HoursClassOf(schedule, date.year, date.month, date.day) ==
+         calendar::HoursClass::Rest;
+}
+
+std::vector<leave::OvertimeEntry> TimeOffRecords::OvertimeOf(
+    std::span<const records::Entry> entries) const {
+  std::vector<leave::OvertimeEntry> overtime;
+  for (const records::Entry& e : entries) {
+    if (!e.date || e.hours < 0) continue;
+    if (!values::IsOvertime(static_cast<values::HourCategory>(static_cast<int>(e.category)))) {
+      continue;
+    }
+    const values::CivilDate date{values::YearOf(*e.date), values::MonthOf(*e.date),
+                                 values::DayOf(*e.date)};
+    overtime.push_back({date, int64_t{e.hours} * calendar::kHundredthsPerHour, ChoiceOn(date)});
+  }
+  return overtime;
+}
+
+TimeOffRecords ReadTimeOff(records::RecordBook& book) {
+  TimeOffRecords records;
+  records.schedule = leave::ScheduleOfPayloads(book.Items(records::ItemKind::WorkSchedule));
+  if (const std::optional<std::string> value = book.Setting(leave::kTimeOffSetting)) {
+    records.settings = leave::DecodeTimeOffSettings(*value).value_or(leave::TimeOffSettings{});
+  }
+  records.choices = leave::ChoicesOfPayloads(book.Items(records::ItemKind::EntryTimeOff));
+  records.taken = leave::UsesOfPayloads(book.Items(records::ItemKind::TimeOffUse));
+  return records;
 }
 
 }  // namespace history

@@ -425,3 +425,41 @@ TEST(HolidayLabelTooltipTest, NamesTheMonthsDaysAndTheShortcut) {
 }
 
 }  // namespace
+
+namespace {
+
+// 工作日历 under 大小周 from 1 June 2026 (a six-day week), with rest-day
+// overtime taken as time off by default: the schedule's name above the grid,
+// Saturdays worked and rested in turn, and the time off unpaid in the summary.
+TEST(WorkCalendarScheduleTest, BigAndSmallWeeksWithTimeOff) {
+  history::TimeOffRecords timeOff;
+  ASSERT_EQ(timeOff.schedule.ChangeFrom({2026, 6, 1}, calendar::BigSmallWeekSchedule({2026, 6, 1})),
+            calendar::ScheduleError::None);
+  timeOff.settings.timeOffByDefault = true;
+  const std::vector<records::Entry> entries = {
+      EntryOn(2026, 6, 6, EntryCategory::G1, 2),   // a big week's Saturday: worked
+      EntryOn(2026, 6, 13, EntryCategory::G2, 8),  // a small week's Saturday: rest, time off
+  };
+  app::WorkCalendarDialog dialog(2026, 6, entries, 20.0, timeOff);
+  EXPECT_EQ(Label(dialog, "标签工作日历工作制")->text(), Q("工作制：大小周"));
+  auto* grid = Control<QTableWidget>(dialog, "表格工作日历");
+  // 1 June 2026 is a Monday: the first row is its week.
+  EXPECT_EQ(grid->item(0, 5)->text(), Q("6\n廿一"));
+  EXPECT_EQ(grid->item(1, 5)->text(), Q("13\n廿八\n休"));
+  EXPECT_EQ(grid->item(3, 5)->text(), Q("27\n十三\n休"));
+  EXPECT_TRUE(grid->item(1, 5)->toolTip().contains(Q("其中调休8小时")))
+      << grid->item(1, 5)->toolTip().toStdString();
+  const QString summary = Label(dialog, "标签工作日历汇总")->text();
+  EXPECT_TRUE(summary.startsWith(Q("本月：法定节假日1天，休息日6天，工作日23天")))
+      << summary.toStdString();
+  EXPECT_TRUE(summary.contains(Q("；其中调休8小时（不计加班费）"))) << summary.toStdString();
+  EXPECT_TRUE(summary.contains(Q("2倍（休息日）8小时，1.5倍（工作日）2小时")))
+      << summary.toStdString();
+  EXPECT_TRUE(summary.contains(Q("2倍 0.00，1.5倍 60.00，合计 60.00"))) << summary.toStdString();
+
+  // May is still 双休, with its bridge and make-up days.
+  dialog.ShowPreviousMonth();
+  EXPECT_EQ(Label(dialog, "标签工作日历工作制")->text(), Q("工作制：双休"));
+}
+
+}  // namespace

@@ -2,8 +2,12 @@
 // program draws it, and saves a picture of it; or, with --show, leaves it on
 // the screen until it is closed (for a screenshot of the whole screen).
 //
-//   work-calendar-shot OUT.png [YEAR MONTH [RATE]]
-//   work-calendar-shot --show [YEAR MONTH [RATE]]
+//   work-calendar-shot [--big-small YYYY-MM-DD] OUT.png [YEAR MONTH [RATE]]
+//   work-calendar-shot [--big-small YYYY-MM-DD] --show [YEAR MONTH [RATE]]
+//
+// With --big-small the month is shown under 大小周 whose six-day week holds
+// that day, from that day on, with rest-day overtime taken as time off by
+// default.
 //
 // The entries: G1 3 hours on the 17th, G2 4 on the 20th, G1 2 on the 14th,
 // G3 8 on the 18th, G1 2 on the 24th, sick leave 8 on the 25th, and one entry
@@ -15,10 +19,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "app/start_up.h"
 #include "app/work_calendar_dialog.h"
+#include "history/reading.h"
+#include "leave/kept.h"
 #include "records/record_book.h"
 #include "values/dates.h"
 
@@ -38,8 +45,23 @@ records::Entry EntryOn(int32_t year, int32_t month, int32_t day, records::EntryC
 }  // namespace
 
 int main(int argc, char** argv) {
+  history::TimeOffRecords timeOff;
+  if (argc > 2 && std::string_view(argv[1]) == "--big-small") {
+    const std::optional<values::CivilDate> from = leave::ParseIsoDate(argv[2]);
+    if (!from || timeOff.schedule.ChangeFrom(*from, calendar::BigSmallWeekSchedule(*from)) !=
+                     calendar::ScheduleError::None) {
+      std::fprintf(stderr, "work-calendar-shot: not a day of the calendar: %s\n", argv[2]);
+      return 2;
+    }
+    timeOff.settings.timeOffByDefault = true;
+    argv[2] = argv[0];
+    argv += 2;
+    argc -= 2;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: work-calendar-shot OUT.png|--show [YEAR MONTH [RATE]]\n");
+    std::fprintf(stderr,
+                 "usage: work-calendar-shot [--big-small YYYY-MM-DD] OUT.png|--show "
+                 "[YEAR MONTH [RATE]]\n");
     return 2;
   }
   QApplication application(argc, argv);
@@ -63,7 +85,7 @@ int main(int argc, char** argv) {
   entries.push_back(unknownYear);
 
   app::WorkCalendarDialog dialog(year, month, entries,
-                                 rate > 0 ? std::optional<double>(rate) : std::nullopt);
+                                 rate > 0 ? std::optional<double>(rate) : std::nullopt, timeOff);
   dialog.move(20, 20);
   dialog.show();
   if (out == QStringLiteral("--show")) {

@@ -35,7 +35,7 @@ struct WindowHooks {
 // Beyond the layout, the window has a menu that a right click on its bare
 // background opens (右键菜单; the edit boxes keep their own), whose items are
 // the window's actions, also reached by their shortcuts: 菜单加班明细
-// (Ctrl+H), 菜单工作日历 (Ctrl+L), 菜单导出记录 (Ctrl+E), 菜单备份与恢复
+// (Ctrl+H), 菜单工作日历 (Ctrl+L), 菜单调休与年假 (Ctrl+T), 菜单导出记录 (Ctrl+E), 菜单备份与恢复
 // (Ctrl+B), 菜单归档往年记录 and 菜单关于.
 class MainWindow : public QWidget {
   Q_OBJECT
@@ -79,6 +79,7 @@ class MainWindow : public QWidget {
   // Actions of the menu.
   void OpenHistory();
   void OpenWorkCalendar();
+  void OpenTimeOff();
   void ExportRecords();
   void OpenBackups();
   void ArchivePastYears();

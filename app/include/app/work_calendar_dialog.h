@@ -4,6 +4,10 @@
 // from calendar::WorkMonths (the month, its days spelt out, their hours, the
 // months before and after); the dialog only draws it.
 //
+// The days follow the user's schedule where one is given (its name stands in
+// 标签工作日历工作制 above the grid: "工作制：大小周"), and rest-day hours taken
+// as time off are not paid.
+//
 // Controls, by object name: the dialog 对话框工作日历, the grid 表格工作日历 (7
 // columns 一 … 日, a row per week; a day's cell holds its day number, its lunar day
 // and its kind's word on separate lines), the month 标签工作日历月份 ("2026年2月"),
@@ -33,6 +37,7 @@
 #include <vector>
 
 #include "calendar/work_month.h"
+#include "history/reading.h"
 #include "records/record_book.h"
 #include "values/dates.h"
 
@@ -60,6 +65,11 @@ class WorkCalendarDialog : public QDialog {
   WorkCalendarDialog(int32_t year, int32_t month, std::span<const records::Entry> entries,
                      std::optional<double> hourlyRate, EntriesOfYear entriesOfYear = {},
                      QWidget* parent = nullptr);
+  // The same under the user's schedule and choices of time off, as the
+  // record file keeps them.
+  WorkCalendarDialog(int32_t year, int32_t month, std::span<const records::Entry> entries,
+                     std::optional<double> hourlyRate, const history::TimeOffRecords& timeOff,
+                     EntriesOfYear entriesOfYear = {}, QWidget* parent = nullptr);
 
   int32_t year() const { return shown_.year; }
   int32_t month() const { return shown_.month; }
@@ -79,6 +89,7 @@ class WorkCalendarDialog : public QDialog {
   bool settingPicker_ = false;
 
   QLabel* 标签工作日历月份 = nullptr;
+  QLabel* 标签工作日历工作制 = nullptr;
   QPushButton* 按钮上月 = nullptr;
   QPushButton* 按钮下月 = nullptr;
   QComboBox* 下拉框工作日历年份 = nullptr;

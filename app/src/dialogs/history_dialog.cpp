@@ -75,7 +75,7 @@ HistoryDialog::HistoryDialog(history::HistorySource source, Dialogs& dialogs, QW
   columns->setStretchLastSection(true);
   const QFontMetrics headerMetrics(columns->font());
   int tableWidth = 0;
-  for (int c = 0; c < history::kColumnCount; ++c) {
+  for (int c = 0; c < source_.history.ColumnCount(); ++c) {
     int width =
         headerMetrics.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + 28;
     for (const values::Text& text : history::WidestCellTexts(static_cast<history::Column>(c))) {
@@ -94,7 +94,7 @@ HistoryDialog::HistoryDialog(history::HistorySource source, Dialogs& dialogs, QW
   下拉框排序 = new QComboBox(this);
   下拉框排序->setObjectName(QStringLiteral("下拉框排序"));
   下拉框排序->addItem(QStringLiteral("记录的先后"));
-  for (int c = 0; c < history::kColumnCount; ++c) {
+  for (int c = 0; c < source_.history.ColumnCount(); ++c) {
     const QString title = ToQString(history::ColumnTitle(static_cast<history::Column>(c)));
     下拉框排序->addItem(title + QStringLiteral(" 升序"));
     下拉框排序->addItem(title + QStringLiteral(" 降序"));
@@ -111,7 +111,7 @@ HistoryDialog::HistoryDialog(history::HistorySource source, Dialogs& dialogs, QW
   });
   connect(columns, &QHeaderView::sortIndicatorChanged, this,
           [this](int column, Qt::SortOrder order) {
-            const int item = column < 0 || column >= history::kColumnCount
+            const int item = column < 0 || column >= source_.history.ColumnCount()
                                  ? 0
                                  : 1 + 2 * column + (order == Qt::DescendingOrder ? 1 : 0);
             if (下拉框排序->currentIndex() != item) 下拉框排序->setCurrentIndex(item);

@@ -59,14 +59,27 @@ WorkCalendarDialog::WorkCalendarDialog(int32_t year, int32_t month,
                                        std::span<const records::Entry> entries,
                                        std::optional<double> hourlyRate,
                                        EntriesOfYear entriesOfYear, QWidget* parent)
+    : WorkCalendarDialog(year, month, entries, hourlyRate, history::TimeOffRecords{},
+                         std::move(entriesOfYear), parent) {}
+
+WorkCalendarDialog::WorkCalendarDialog(int32_t year, int32_t month,
+                                       std::span<const records::Entry> entries,
+                                       std::optional<double> hourlyRate,
+                                       const history::TimeOffRecords& timeOff,
+                                       EntriesOfYear entriesOfYear, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      months_(calendar::RecordedHoursOf(entries), hourlyRate,
-              entriesOfYear
-                  ? calendar::WorkMonths::ReadYear([read = std::move(entriesOfYear)](int32_t yearRead) {
-                      return calendar::RecordedHoursOf(read(yearRead));
-                    })
-                  : nullptr) {
+      months_(calendar::RecordedHoursOf(
+                  entries, [&timeOff](values::CivilDate d) { return timeOff.MarkedAsTimeOff(d); }),
+              hourlyRate,
+              entriesOfYear ? calendar::WorkMonths::ReadYear([read = std::move(entriesOfYear),
+                                                              timeOff](int32_t yearRead) {
+                return calendar::RecordedHoursOf(read(yearRead), [&timeOff](values::CivilDate d) {
+                  return timeOff.MarkedAsTimeOff(d);
+                });
+              })
+                            : nullptr,
+              timeOff.schedule) {
   setObjectName(QStringLiteral("对话框工作日历"));
   setWindowTitle(QStringLiteral("工作日历"));
   setModal(true);
@@ -96,6 +109,10 @@ void WorkCalendarDialog::BuildControls() {
   标签工作日历月份->setAlignment(Qt::AlignCenter);
   标签工作日历月份->setMinimumWidth(
       QFontMetrics(UiFont(16)).horizontalAdvance(QStringLiteral("2026年12月")) + 16);
+
+  标签工作日历工作制 = new QLabel(this);
+  标签工作日历工作制->setObjectName(QStringLiteral("标签工作日历工作制"));
+  标签工作日历工作制->setTextFormat(Qt::PlainText);
 
   下拉框工作日历年份 = new QComboBox(this);
   下拉框工作日历年份->setObjectName(QStringLiteral("下拉框工作日历年份"));
@@ -171,6 +188,7 @@ void WorkCalendarDialog::BuildControls() {
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addLayout(top);
+  layout->addWidget(标签工作日历工作制);
   layout->addWidget(表格工作日历);
   layout->addWidget(标签工作日历图例);
   layout->addSpacing(4);
@@ -213,6 +231,7 @@ void WorkCalendarDialog::ShowMonth(int32_t year, int32_t month) {
   const calendar::WorkMonth m = months_.Month(shown_);
 
   标签工作日历月份->setText(ToQString(m.title));
+  标签工作日历工作制->setText(ToQString(m.scheduleText));
   标签工作日历汇总->setText(ToQString(m.summaryText));
   标签工作日历提醒->setText(ToQString(m.warningText));
   标签工作日历提醒->setVisible(!m.warningText.empty());

@@ -41,7 +41,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
 
 QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-      section < history::kColumnCount) {
+      section < history_.ColumnCount()) {
     return ToQString(history::ColumnTitle(static_cast<history::Column>(section)));
   }
   return QAbstractTableModel::headerData(section, orientation, role);
@@ -49,7 +49,7 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
 
 void HistoryModel::sort(int column, Qt::SortOrder order) {
   std::optional<history::RowOrder> wanted;
-  if (column >= 0 && column < history::kColumnCount) {
+  if (column >= 0 && column < history_.ColumnCount()) {
     wanted = history::RowOrder{static_cast<history::Column>(column), order == Qt::DescendingOrder};
   }
   if (wanted == order_) return;

@@ -30,7 +30,7 @@ class HistoryModel : public QAbstractTableModel {
     return parent.isValid() ? 0 : int(shown_.size());
   }
   int columnCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : history::kColumnCount;
+    return parent.isValid() ? 0 : history_.ColumnCount();
   }
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation,

@@ -9,6 +9,13 @@
 // disagrees with the day's kind (G1 on a statutory holiday, say), the month
 // carries a warning. The law limits overtime to 36 hours a month (第四十一条).
 //
+// The days and classes follow the user's schedule (schedule.h) where one is
+// given: its rest and working days, 3 times on a statutory holiday under
+// every schedule, and under 综合工时 the hours of a period counted from its
+// first day, those beyond its standard 1.5 times and those within it paid by
+// the wage. Rest-day hours marked as time off in lieu are not paid. Without
+// a schedule the month is the 双休 one of the work calendar as it is.
+//
 // Hours are whole, as the record file keeps them. Pay is money to the fen
 // (values/money.h): each entry's pay rounded once, a class's pay and the
 // total the sums of the rounded entries, as every statement of the program
@@ -25,6 +32,7 @@
 #include <span>
 #include <vector>
 
+#include "calendar/schedule.h"
 #include "calendar/work_calendar.h"
 #include "values/categories.h"
 #include "values/dates.h"
@@ -68,20 +76,29 @@ struct RecordedHours {
   values::DateTime date;  // only the day counts
   HourCategory category;
   int32_t hours;
+  // Overtime taken as time off in lieu instead of pay: on a rest day of the
+  // schedule its hours are not paid; on any other day the mark is ignored.
+  bool timeOff = false;
 };
 
 // The entries that know their day, as a month counts them, from entries of
 // any source that carry an optional date, a category in the order of
 // HourCategory and whole hours (records::Entry does); entries without a date
 // are left out.
+// `timeOff`, where given, tells whether the overtime of a day is taken as
+// time off.
 template <typename Entries>
-[[nodiscard]] std::vector<RecordedHours> RecordedHoursOf(const Entries& entries) {
+[[nodiscard]] std::vector<RecordedHours> RecordedHoursOf(
+    const Entries& entries, const std::function<bool(values::CivilDate)>& timeOff = {}) {
   std::vector<RecordedHours> recorded;
   recorded.reserve(std::size(entries));
   for (const auto& e : entries) {
     if (!e.date) continue;
-    recorded.push_back({*e.date, static_cast<HourCategory>(static_cast<int>(e.category)),
-                        static_cast<int32_t>(e.hours)});
+    const auto category = static_cast<HourCategory>(static_cast<int>(e.category));
+    const bool marked =
+        timeOff && IsOvertime(category) &&
+        timeOff({values::YearOf(*e.date), values::MonthOf(*e.date), values::DayOf(*e.date)});
+    recorded.push_back({*e.date, category, static_cast<int32_t>(e.hours), marked});
   }
   return recorded;
 }
@@ -165,7 +182,8 @@ struct WorkMonthDay {
   // word on separate lines ("16\n廿九\n春节"); without the word's line on a
   // working day ("24\n初八").
   values::Text cellText;
-  CategoryHours hours;  // recorded on this day
+  CategoryHours hours;              // recorded on this day
+  int32_t timeOff = 0;              // of its overtime, the rest-day hours taken as time off
   std::vector<HourPart> hourParts;  // the categories with hours, in category order
   // The day spelt out, as its cell's tooltip and a screen reader give it:
   // "2026年2月17日 星期二，农历正月，法定节假日（春节），已记录：G1 3小时（应记为G3）";
@@ -184,19 +202,38 @@ struct CategoryWarning {
   values::Text line;
 };
 
+// A 综合工时 period that the month reaches into.
+struct MonthPeriod {
+  ComprehensiveSpan span;
+  HourHundredths counted = 0;  // hours counted into it up to the month's end (3x days apart)
+  HourHundredths beyond = 0;   // of them, beyond the standard: 1.5x
+};
+
 struct WorkMonth {
   int32_t year = 0;
   int32_t month = 0;
   values::Text title;  // "2026年2月"
+  // The schedule over the month: "工作制：大小周", or with a change inside it
+  // "工作制：双休；6月15日起单休".
+  values::Text scheduleText;
   bool arrangementPublished = false;
   std::vector<WorkMonthDay> days;  // day 1 first
   DayKindCounts dayCounts;
   CategoryHours hours;       // recorded in the month
   ClassHours overtimeHours;  // the G1, G2 and G3 hours by the class of their day
-  int32_t overtime = 0;      // hours.Overtime(), to compare with the limit
-  bool overLimit = false;    // overtime > kMonthlyOvertimeLimit
+  // 综合工时: the month's hours within a period's standard (paid by the
+  // wage) and beyond it (1.5x), in hundredths (a period's standard is
+  // 165.36 hours, say), apart from overtimeHours; and the periods.
+  HourHundredths withinStandard = 0;
+  HourHundredths beyondStandard = 0;
+  std::vector<MonthPeriod> periods;
+  // Of overtimeHours.rest, the hours taken as time off: not paid.
+  int32_t timeOff = 0;
+  int32_t overtime = 0;    // hours.Overtime(), to compare with the limit
+  bool overLimit = false;  // overtime > kMonthlyOvertimeLimit
   std::optional<values::Money> hourlyRate;
-  // With a rate: rate × hours × factor for each class, rounded to the fen.
+  // With a rate: rate × paid hours × factor for each entry, rounded to the
+  // fen, added by class (the hours beyond a 综合工时 standard in `working`).
   std::optional<ClassPay> pay;
   std::vector<CategoryWarning> warnings;  // by day; within a day in the order given
   // The summary beneath the grid, lines separated by "\n": the day counts, the
@@ -215,6 +252,12 @@ struct WorkMonth {
 [[nodiscard]] std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
                                                           std::span<const RecordedHours> entries,
                                                           std::optional<double> hourlyRate);
+// The same under the user's schedule. The entries of a 综合工时 period that
+// began before the month count into it.
+[[nodiscard]] std::optional<WorkMonth> SummarizeWorkMonth(int32_t year, int32_t month,
+                                                          std::span<const RecordedHours> entries,
+                                                          std::optional<double> hourlyRate,
+                                                          const ScheduleHistory& schedule);
 
 // A day of the weeks that a month's grid shows before the month's first day
 // or after its last, spelt out: "2026年1月26日 星期一（上月）",
@@ -247,9 +290,9 @@ class WorkMonths {
   // throw.
   using ReadYear = std::function<std::vector<RecordedHours>(int32_t year)>;
 
-  // `hourlyRate` as SummarizeWorkMonth takes it.
+  // `hourlyRate` as SummarizeWorkMonth takes it; the months under `schedule`.
   WorkMonths(std::vector<RecordedHours> recorded, std::optional<double> hourlyRate,
-             ReadYear readYear = {});
+             ReadYear readYear = {}, ScheduleHistory schedule = {});
 
   // The month with the entries that fall in it.
   [[nodiscard]] WorkMonth Month(CalendarMonth month);
@@ -258,6 +301,7 @@ class WorkMonths {
   std::vector<RecordedHours> recorded_;
   std::optional<double> hourlyRate_;
   ReadYear readYear_;
+  ScheduleHistory schedule_;
   std::set<int32_t> yearsRead_;
 };
 

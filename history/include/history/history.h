@@ -4,15 +4,28 @@
 // keeps a History, asks it for the shown rows and their order, and asks for a
 // cell's text only when the cell is drawn.
 //
+// Time off in lieu, where the record file has any (an entry's overtime taken
+// as time off, or time off taken): a sixth column 调休 says "转调休" for an
+// entry whose rest-day hours become time off, "不能调休" for one chosen for
+// time off that the law pays (a statutory holiday, a working day), and
+// "已休调休" for a row of time off taken, which stands among the entries with
+// its day, the category "调休" and its hours ("3.5"). The other columns and
+// the totals of overtime and leave keep their meaning: hours taken as time off
+// are still overtime hours, and time off taken is no entry; the totals add
+// the hours turned into time off and the time off taken beside them.
+//
 // All texts are GBK.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "calendar/schedule.h"
+#include "leave/time_off.h"
 #include "records/record_types.h"
 #include "records/record_book.h"
 #include "values/dates.h"
@@ -29,9 +42,20 @@ struct EntryFile {
   std::optional<int32_t> archiveYear;  // the archive's year; std::nullopt for the record file
 };
 
-// One entry with what the table derives from it, computed once.
+// What becomes of an entry's overtime.
+enum class TimeOffMark : uint8_t {
+  None,     // paid, or no overtime
+  TimeOff,  // its hours are taken as time off
+  Refused,  // chosen for time off, paid by law
+};
+
+// One entry with what the table derives from it, computed once; or a row
+// of time off taken.
 struct Row {
-  records::Entry entry;
+  records::Entry entry;  // of a row of time off taken: its day only
+  // A row of time off taken: its hours.
+  std::optional<calendar::HourHundredths> timeOffTaken;
+  TimeOffMark mark = TimeOffMark::None;
   std::optional<int32_t> archiveYear;  // set for an entry of an archive (shown read-only)
   std::optional<int32_t> year;         // of entry.date; std::nullopt when the year is unknown
   // Of entry.date, or of the day key when the year is unknown (0 where the key
@@ -42,11 +66,13 @@ struct Row {
   int64_t dayNumber = 0;  // the day as days since 1899-12-30; meaningful with a year
 };
 
-// The table's columns, in their order.
-enum class Column { Date, Weekday, Category, Hours, RecordedAt };
+// The table's columns, in their order; TimeOff only where the history has
+// time off (History::ColumnCount).
+enum class Column { Date, Weekday, Category, Hours, RecordedAt, TimeOff };
 inline constexpr int kColumnCount = 5;
+inline constexpr int kColumnCountWithTimeOff = 6;
 
-// "日期", "星期", "类别", "小时", "记录时间".
+// "日期", "星期", "类别", "小时", "记录时间", "调休".
 Text ColumnTitle(Column column);
 
 // A cell as the table shows it:
@@ -55,6 +81,8 @@ Text ColumnTitle(Column column);
 //   类别     values::HourCategoryName
 //   小时     "8"
 //   记录时间 "2026年3月8日 09:15"; empty when unknown
+//   调休     "转调休", "不能调休", "已休调休" or empty
+// A row of time off taken: its day, "调休", its hours ("3.5"), no moment.
 Text CellText(const Row& row, Column column);
 
 // A number that orders the rows by a column the way its cells read, so that a
@@ -108,6 +136,10 @@ std::vector<MonthChoice> MonthChoices();
 struct HourSums {
   std::array<int64_t, records::kCategoryCount> hours{};  // in category order
   int32_t entryCount = 0;
+  // Of the overtime hours, those taken as time off; and the time off taken
+  // (hundredths), which is no entry and in no category.
+  int64_t turnedToTimeOff = 0;
+  calendar::HourHundredths timeOffTaken = 0;
   // G1 + G2 + G3.
   int64_t Overtime() const;
   // 事假旷工 + 病假.
@@ -143,15 +175,30 @@ Text MonthLabel(const MonthTotal& total);
 //   2026年3月：G1 5小时，事假旷工 2小时
 // A month line names only its categories with hours. Beyond `maxMonthLines`
 // months a last line "……另有N个月" stands for the rest. With no entries:
-// "没有记录".
+// "没有记录". With time off, a second line "调休：加班转调休8小时，已休调休3.5小时"
+// and a month line adds "，转调休 8小时" and "，已休调休 3.5小时".
 Text TotalsText(const Totals& totals, int32_t maxMonthLines = 12);
+
+// Time off in lieu for the history: what becomes of each entry's overtime,
+// and the time off taken.
+struct HistoryTimeOff {
+  std::function<TimeOffMark(const records::Entry&)> markOf;
+  std::vector<leave::TimeOffEntry> taken;
+};
 
 class History {
  public:
   History() = default;
   // Archives first, by ascending year, then the record file; the entries of
   // each file in file order, so that the newest come last as in the file.
-  explicit History(std::vector<EntryFile> files);
+  // The time off taken follows them, in the order it was entered.
+  explicit History(std::vector<EntryFile> files, HistoryTimeOff timeOff = {});
+
+  // Whether any entry is marked or any time off was taken: the 调休 column.
+  [[nodiscard]] bool HasTimeOff() const { return hasTimeOff_; }
+  [[nodiscard]] int ColumnCount() const {
+    return hasTimeOff_ ? kColumnCountWithTimeOff : kColumnCount;
+  }
 
   std::span<const Row> Rows() const { return rows_; }
   const Row& RowAt(int32_t index) const { return rows_[static_cast<size_t>(index)]; }
@@ -179,6 +226,7 @@ class History {
  private:
   std::vector<Row> rows_;
   bool anyUnknownYear_ = false;
+  bool hasTimeOff_ = false;
 };
 
 }  // namespace history

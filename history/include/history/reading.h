@@ -3,15 +3,21 @@
 // archive of earlier years at once; 工作日历, which shows one month at a
 // time, reads an archive only when a month of its year is first shown
 // (calendar::WorkMonths asks for the year, ArchiveYears reads it); 归档往年记录
-// looks at the archives that its plan would add to before it asks.
+// looks at the archives that its plan would add to before it asks. What the
+// record file keeps for the user's schedule and time off in lieu, read in one
+// call (ReadTimeOff), is what every view that pays or counts overtime reads.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "calendar/schedule.h"
 #include "history/archive_plan.h"
 #include "history/history.h"
+#include "leave/kept.h"
+#include "leave/time_off.h"
 #include "records/record_book.h"
 
 namespace history {
@@ -26,7 +32,9 @@ struct HistorySource {
   std::vector<int32_t> unreadableYears;
 };
 
-// Reads the record file and every archive beside it. An archive that does
+// Reads the record file and every archive beside it, with the time off in
+// lieu the record file keeps (what becomes of each entry's overtime, and the
+// time off taken; see ReadTimeOff). An archive that does
 // not open with the session's password is left out and named; damage found
 // while reading one throws (values::FatalError), as damage of the record file
 // does.
@@ -54,5 +62,34 @@ class ArchiveYears {
 // it; std::nullopt when every planned year can take its entries.
 [[nodiscard]] std::optional<ArchiveYear> YearThatCannotBeArchived(records::RecordBook& book,
                                                                   const ArchivePlan& plan);
+
+// The user's schedule and time off in lieu as the record file keeps them
+// (leave/kept.h): items and settings that do not read are passed over, and a
+// file without any gives 双休, paid overtime and no time off.
+struct TimeOffRecords {
+  calendar::ScheduleHistory schedule;
+  leave::TimeOffSettings settings;
+  // The choice of pay or time off made for an entry, by its day ascending;
+  // an entry without one follows `settings`.
+  std::vector<leave::EntryChoice> choices;
+  // Time off taken, in the order it was entered.
+  std::vector<leave::TimeOffEntry> taken;
+
+  // The choice for the entry of a day (Default where none was made).
+  [[nodiscard]] leave::TimeOffChoice ChoiceOn(values::CivilDate date) const;
+  // Whether the overtime of a day is marked as time off: chosen for it, or
+  // left to a default of time off on a rest day of the schedule (the default
+  // never covers other days). A day chosen for time off that the law pays
+  // (a statutory holiday, a working day, 综合工时) stays marked, so that a
+  // statement can say why it is paid; leave::TimeOffOf tells what it earns.
+  [[nodiscard]] bool MarkedAsTimeOff(values::CivilDate date) const;
+  // The entries' overtime (G1, G2, G3 of a known day, from any file) as the
+  // ledger and the pay take it, each with its choice.
+  [[nodiscard]] std::vector<leave::OvertimeEntry> OvertimeOf(
+      std::span<const records::Entry> entries) const;
+};
+
+// Reads them from the session's record file.
+[[nodiscard]] TimeOffRecords ReadTimeOff(records::RecordBook& book);
 
 }  // namespace history
