@@ -78,12 +78,8 @@ YearPlan ReadPlan(records::RecordBook& book, int32_t year) {
 
 YearEditor OpenYear(records::RecordBook& book, int32_t year) {
   YearPlan plan = ReadPlan(book, year);
-  const std::vector<records::Entry> entries = book.Entries();
-  YearHours hours = PaidHoursOf(entries, year);
-  int32_t unknownYear = 0;
-  for (const records::Entry& e : entries) {
-    if (!e.date) ++unknownYear;
-  }
+  const records::RecordBook::YearEntries read = book.EntriesOfYear(year);
+  YearHours hours = PaidHoursOf(read.entries, year);
   // A year kept apart in its archive adds that archive's entries.
   const std::vector<records::Entry> archived = history::ArchiveYears(book).Read(year);
   if (!archived.empty()) {
@@ -92,7 +88,7 @@ YearEditor OpenYear(records::RecordBook& book, int32_t year) {
       hours[m].insert(hours[m].end(), more[m].begin(), more[m].end());
     }
   }
-  return YearEditor(std::move(plan), std::move(hours), unknownYear);
+  return YearEditor(std::move(plan), std::move(hours), read.unknownYear);
 }
 
 records::StoreResult SavePlan(records::RecordBook& book, const YearPlan& plan,
