@@ -159,7 +159,7 @@ void ReadAndDecrypt(benchmark::State& state, Session& session) {
     const Clock::time_point start = Clock::now();
     const auto read = records::ReadFile(AT_FDCWD, file.string(), format::kMaxFileSize);
     const std::optional<format::Envelope> e = format::ParseEnvelope(read.bytes);
-    const bool ok = e && format::Unseal(*e, key->key->data(), plain);
+    const bool ok = e && format::Unseal(*e, key->key.data(), plain);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     if (!ok) return state.SkipWithError("does not decrypt");
   }
@@ -178,7 +178,7 @@ void ScanAndSum(benchmark::State& state, Session& session) {
   const std::optional<format::Envelope> e = format::ParseEnvelope(read.bytes);
   if (!e) return state.SkipWithError("not a record file");
   const auto key = records::DeriveKey(bench::kPassword, e->protection.salt, e->protection.cost);
-  const std::optional<format::Body> body = format::OpenProtected(*e, key->key->data());
+  const std::optional<format::Body> body = format::OpenProtected(*e, key->key.data());
   if (!body) return state.SkipWithError("does not decrypt");
   std::vector<Plain> entries;
   for (size_t r = 0; r < body->record_count(); ++r) {

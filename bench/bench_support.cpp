@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "key_cache.h"
-#include "records/record_actions.h"
+#include "records/record_types.h"
 #include "store_format.h"
 #include "values/dates.h"
 
@@ -45,7 +45,7 @@ void WriteRecordFile(const std::filesystem::path& directory, int32_t entries) {
   randombytes_buf(protection.salt.data(), protection.salt.size());
   const auto key = records::DeriveKey(kPassword, protection.salt, protection.cost);
   if (key == nullptr) throw std::runtime_error("key derivation failed");
-  const std::optional<format::Bytes> bytes = format::SealFile(body, protection, key->key->data());
+  const std::optional<format::Bytes> bytes = format::SealFile(body, protection, key->key.data());
   if (!bytes) throw std::runtime_error("record file too large");
 
   std::ofstream out(directory / kRecordFileName, std::ios::binary | std::ios::trunc);

@@ -33,7 +33,7 @@
 
 #include "history/export.h"
 #include "history/history.h"
-#include "records/record_actions.h"
+#include "records/record_types.h"
 #include "timed.h"
 #include "values/civil.h"
 #include "values/dates.h"

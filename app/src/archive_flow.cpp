@@ -53,9 +53,9 @@ void ArchivePastYears(records::RecordBook& book, Dialogs& dialogs) {
                                   .arg(file, ToQString(records::StoreFailureText(result.failure)));
     dialogs.ShowMessage(
         MessageIcon::Error,
-        QStringLiteral("归档没有完成：%1。\n\n没有丢失任何记录：还没有移走的记录仍在“加班.edb”中，"
+        QStringLiteral("归档没有完成：%1。\n\n没有丢失任何记录：还没有移走的记录仍在“%2”中，"
                        "再次归档时不会重复。")
-            .arg(why));
+            .arg(why, ToQString(records::RecordFileName())));
     return;
   }
   if (result.years.empty()) {
@@ -68,7 +68,7 @@ void ArchivePastYears(records::RecordBook& book, Dialogs& dialogs) {
     moved << QStringLiteral("%1年的%2条记录移到了“%3”")
                  .arg(year.year)
                  .arg(year.moved)
-                 .arg(ToQString(history::ArchiveFileName(year.year)));
+                 .arg(ToQString(records::FileNameOf({year.year})));
   }
   dialogs.ShowMessage(MessageIcon::Information,
                       QStringLiteral("归档完成：%1。\n\n这些记录仍可在“加班明细”中查看和导出。"

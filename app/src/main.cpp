@@ -11,7 +11,7 @@
 #include "app/program.h"
 #include "app/start_up.h"
 #include "qt_text.h"
-#include "records/record_actions.h"
+#include "records/record_types.h"
 #include "values/system.h"
 
 int main(int argc, char** argv) {

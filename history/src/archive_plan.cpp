@@ -14,10 +14,6 @@ using namespace values::literals;
 
 namespace {
 
-Text RecordFileName() {
-  return values::JoinText(records::StoreName(), ".edb");
-}
-
 // “name”
 Text Quoted(std::string_view name) {
   return values::JoinText("“"_gbk, name, "”"_gbk);
@@ -25,53 +21,25 @@ Text Quoted(std::string_view name) {
 
 }  // namespace
 
-Text ArchiveFileName(int32_t year) {
-  return values::JoinText(records::StoreName(), "-", std::to_string(year), ".edb");
-}
-
-std::optional<int32_t> ArchiveYearOfFileName(std::string_view name) {
-  const Text prefix = values::JoinText(records::StoreName(), "-");
-  constexpr std::string_view kExtension = ".edb";
-  if (name.size() != prefix.size() + 4 + kExtension.size()) return std::nullopt;
-  if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
-  const std::string_view digits = name.substr(prefix.size(), 4);
-  int32_t year = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    year = year * 10 + (c - '0');
-  }
-  const std::string_view extension = name.substr(prefix.size() + 4);
-  for (size_t i = 0; i < kExtension.size(); ++i) {
-    char c = extension[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kExtension[i]) return std::nullopt;
-  }
-  if (year < 1000) return std::nullopt;
-  return year;
-}
-
 ArchivePlan PlanArchive(std::span<const records::Entry> entries, int32_t currentYear) {
   std::map<int32_t, std::vector<int32_t>> byYear;
   ArchivePlan plan;
   for (size_t i = 0; i < entries.size(); ++i) {
     const auto index = static_cast<int32_t>(i);
-    if (entries[i].date) {
-      const int32_t year = values::YearOf(*entries[i].date);
-      if (year < currentYear) {
-        byYear[year].push_back(index);
-        continue;
-      }
+    if (const std::optional<int32_t> year = records::ArchiveYearOf(entries[i].date, currentYear)) {
+      byYear[*year].push_back(index);
+      continue;
     }
     plan.kept.push_back(index);
   }
   for (auto& [year, indexes] : byYear) {
-    plan.years.push_back({year, ArchiveFileName(year), std::move(indexes)});
+    plan.years.push_back({year, records::FileNameOf({year}), std::move(indexes)});
   }
   return plan;
 }
 
 Text ArchiveConfirmationText(const ArchivePlan& plan) {
-  const Text recordFile = Quoted(RecordFileName());
+  const Text recordFile = Quoted(records::RecordFileName());
   if (plan.Empty()) {
     return "没有要归档的记录：只有年份已知、早于今年的记录才移入归档文件。"_gbk;
   }

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "replacing_file.h"
+#include "records/durable_file.h"
 #include "values/civil.h"
 #include "values/gbk.h"
 #include "values/numbers.h"
@@ -61,7 +61,7 @@ struct Utf8Words {
     }
     for (int c = 0; c < records::kCategoryCount; ++c) {
       categories[static_cast<size_t>(c)] =
-          values::GbkToUtf8(CategoryText(static_cast<records::EntryCategory>(c)));
+          values::GbkToUtf8(values::HourCategoryName(static_cast<values::HourCategory>(c)));
     }
   }
 };
@@ -172,12 +172,41 @@ std::string CsvBytes(const History& history, std::span<const int32_t> shown) {
   return out;
 }
 
+namespace {
+
+// The export's file, written beside its name and put in place whole
+// (records::DurableFile), with its failures told as an export's.
+class ExportFile {
+ public:
+  explicit ExportFile(const std::filesystem::path& target) : file_(target) {}
+  ExportResult Create() {
+    const int error = file_.Create();
+    return error ? ExportResult{ExportFailure::CannotCreate, error} : ExportResult{};
+  }
+  const std::filesystem::path& TemporaryPath() const { return file_.TemporaryPath(); }
+  ExportResult Write(std::string_view bytes) {
+    const int error = file_.Write(bytes);
+    return error ? ExportResult{ExportFailure::CannotWrite, error} : ExportResult{};
+  }
+  ExportResult PutInPlace() {
+    const records::DurableFile::Outcome put = file_.PutInPlace();
+    if (put.error == 0) return {};
+    return {put.renameFailed ? ExportFailure::CannotReplace : ExportFailure::CannotWrite,
+            put.error};
+  }
+
+ private:
+  records::DurableFile file_;
+};
+
+}  // namespace
+
 ExportResult WriteCsv(const std::filesystem::path& file, const History& history,
                       std::span<const int32_t> shown) {
-  ReplacingFile out(file);
+  ExportFile out(file);
   if (ExportResult r = out.Create(); !r.ok()) return r;
   if (ExportResult r = out.Write(CsvBytes(history, shown)); !r.ok()) return r;
-  return out.Commit();
+  return out.PutInPlace();
 }
 
 namespace {
@@ -389,7 +418,7 @@ void WriteFigureSheet(lxw_worksheet* sheet, const Formats& f, const FigureSheet&
 
 ExportResult WriteWorkbook(const std::filesystem::path& file, const History& history,
                            std::span<const int32_t> shown, const FigureSheet* extra) {
-  ReplacingFile out(file);
+  ExportFile out(file);
   if (ExportResult r = out.Create(); !r.ok()) return r;
 
   // Constant memory: each row goes to a temporary file as soon as the next
@@ -425,7 +454,7 @@ ExportResult WriteWorkbook(const std::filesystem::path& file, const History& his
   if (closed != LXW_NO_ERROR) {
     return ExportResult{ExportFailure::CannotWrite, errno ? errno : EIO};
   }
-  return out.Commit();
+  return out.PutInPlace();
 }
 
 }  // namespace history

@@ -19,11 +19,6 @@ using namespace values::literals;
 
 namespace {
 
-// The record file's categories are the hours' categories, in their order.
-static_assert(static_cast<int>(records::EntryCategory::SickLeave) ==
-                  static_cast<int>(values::HourCategory::SickLeave) &&
-              records::kCategoryCount == values::kHourCategoryCount);
-
 struct Words {
   Text unknownYear = "年份未知"_gbk;
   Text year = "年"_gbk;
@@ -86,10 +81,6 @@ Text ColumnTitle(Column column) {
   return W().columns[static_cast<size_t>(column)];
 }
 
-Text CategoryText(records::EntryCategory category) {
-  return values::HourCategoryName(values::HourCategory{static_cast<uint8_t>(category)});
-}
-
 Text CellText(const Row& row, Column column) {
   switch (column) {
     case Column::Date:
@@ -98,7 +89,7 @@ Text CellText(const Row& row, Column column) {
     case Column::Weekday:
       return row.weekday ? W().weekdays[static_cast<size_t>(row.weekday - 1)] : Text();
     case Column::Category:
-      return CategoryText(row.entry.category);
+      return values::HourCategoryName(row.entry.category);
     case Column::Hours:
       return values::NumberToText(row.entry.hours);
     case Column::RecordedAt:
@@ -206,7 +197,7 @@ void AppendCategories(Text& out, const HourSums& sums) {
     if (h == 0) continue;
     if (!first) out += W().comma;
     first = false;
-    out += CategoryText(static_cast<records::EntryCategory>(c));
+    out += values::HourCategoryName(static_cast<values::HourCategory>(c));
     out += ' ';
     out += HoursText(h);
   }
@@ -221,7 +212,7 @@ void AppendGroup(Text& out, const Text& title, int64_t total, const HourSums& su
   out += W().open;
   for (records::EntryCategory c : categories) {
     if (c != *categories.begin()) out += W().comma;
-    out += CategoryText(c);
+    out += values::HourCategoryName(c);
     out += ' ';
     out += std::to_string(sums.hours[static_cast<size_t>(c)]);
   }

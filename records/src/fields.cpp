@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "values/categories.h"
 #include "values/gbk.h"
 
 namespace records {
@@ -9,9 +10,13 @@ namespace records {
 using namespace values::literals;
 
 FieldList OvertimeSchema() {
-  return {{"日期"_gbk, FieldKind::Text, 8},        {"G1", FieldKind::Integer, 4},
-          {"G2", FieldKind::Integer, 4},           {"G3", FieldKind::Integer, 4},
-          {"事假旷工"_gbk, FieldKind::Integer, 4}, {"病假"_gbk, FieldKind::Integer, 4}};
+  // The day key, then an hour column per category, named as the category.
+  FieldList fields{{"日期"_gbk, FieldKind::Text, 8}};
+  for (int c = 0; c < values::kHourCategoryCount; ++c) {
+    fields.push_back(
+        {values::HourCategoryName(static_cast<values::HourCategory>(c)), FieldKind::Integer, 4});
+  }
+  return fields;
 }
 
 FieldValue TextValue(Text text) {

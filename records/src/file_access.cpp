@@ -394,6 +394,72 @@ bool StillTheFileRead(int dir_fd, const std::string& entry, const FileIdentity& 
                     bytes.end() - static_cast<ptrdiff_t>(tail));
 }
 
+std::optional<Temporary> OpenTemporary(const TargetFile& target, std::optional<mode_t> mode,
+                                       bool unique, int& error) {
+  if (Injected(DiskOperation::Open)) {
+    error = errno;
+    return std::nullopt;
+  }
+  // A record file's temporary has one name, written under its directory's
+  // lock; another writer's needs a name of its own.
+  Temporary temporary{Descriptor(), target.dir_fd, TemporaryName(target.entry), target.entry};
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (unique ? O_EXCL : O_TRUNC);
+  const mode_t created = mode ? 0600 : 0666;  // without a mode, as any new file of the user
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (unique) {
+      temporary.name = "." + target.entry + "." + std::to_string(::getpid()) + "-" +
+                       std::to_string(attempt) + ".part";
+    }
+    temporary.fd = Descriptor(::openat(target.dir_fd, temporary.name.c_str(), flags, created));
+    if (temporary.fd.ok() || !unique || errno != EEXIST) break;
+  }
+  if (!temporary.fd.ok()) {
+    error = errno;
+    return std::nullopt;
+  }
+  if (StepLog() != nullptr) {
+    Log({DiskOperation::Open, InodeOf(target.dir_fd), temporary.name, 0, {},
+         InodeOf(temporary.fd.get())});
+  }
+  if (mode && ::fchmod(temporary.fd.get(), *mode) != 0) {
+    error = errno;
+    ::unlinkat(target.dir_fd, temporary.name.c_str(), 0);
+    return std::nullopt;
+  }
+  return temporary;
+}
+
+WriteStatus PutInPlace(Temporary temporary, const std::function<void()>& before_rename) {
+  int error = 0;
+  bool ok = SyncFile(temporary.fd.get(), error);
+  // A second descriptor tells the new file's identity once it is in place
+  // (the rename changes its change time).
+  const Descriptor written(ok ? ::fcntl(temporary.fd.get(), F_DUPFD_CLOEXEC, 0) : -1);
+  if (::close(temporary.fd.Release()) != 0 && ok) {
+    error = errno;
+    ok = false;
+  }
+  if (before_rename) before_rename();
+  if (ok && !RenameFile(temporary.dir_fd, temporary.name, temporary.dir_fd, temporary.entry,
+                        error)) {
+    ::unlinkat(temporary.dir_fd, temporary.name.c_str(), 0);
+    return {false, error, std::nullopt, true};
+  }
+  if (!ok) {
+    ::unlinkat(temporary.dir_fd, temporary.name.c_str(), 0);
+    return {false, error, std::nullopt};
+  }
+  std::optional<FileIdentity> identity;
+  struct stat st;
+  if (written.ok() && ::fstat(written.get(), &st) == 0) identity = IdentityOf(st);
+  // The rename is the change: from here on the new content is the file. It
+  // is on disk for certain only once the directory is; should flushing it
+  // fail, the file system still holds the new name, and the next change or
+  // the system's own writeback flushes it.
+  SyncDirectory(temporary.dir_fd);
+  return {true, 0, identity};
+}
+
 WriteStatus ReplaceFile(int dir_fd, const std::string& entry, std::span<const uint8_t> content,
                         const BeforeReplace& before_replace, std::optional<mode_t> mode,
                         const std::function<void()>& before_rename,
@@ -401,23 +467,18 @@ WriteStatus ReplaceFile(int dir_fd, const std::string& entry, std::span<const ui
   const std::optional<TargetFile> target = ResolveTarget(dir_fd, entry);
   if (!target) return {false, errno != 0 ? errno : ELOOP, std::nullopt};
   // Unless told otherwise, the new file takes the old one's permission bits.
-  struct stat st;
   if (!mode) {
     mode = 0600;
+    struct stat st;
     if (::fstatat(target->dir_fd, target->entry.c_str(), &st, 0) == 0) mode = st.st_mode & 07777;
   }
 
   if (before_replace) before_replace(*target);
-  const std::string temporary = TemporaryName(target->entry);
   int error = 0;
-  if (Injected(DiskOperation::Open)) return {false, errno, std::nullopt};
-  const int fd = ::openat(target->dir_fd, temporary.c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return {false, errno, std::nullopt};
-  if (StepLog() != nullptr) {
-    Log({DiskOperation::Open, InodeOf(target->dir_fd), temporary, 0, {}, InodeOf(fd)});
-  }
-  bool ok = ::fchmod(fd, *mode) == 0 || (error = errno, false);
+  std::optional<Temporary> temporary = OpenTemporary(*target, mode, false, error);
+  if (!temporary) return {false, error, std::nullopt};
+  const int fd = temporary->fd.get();
+  bool ok = true;
   for (size_t done = 0; ok && done < content.size();) {
     const size_t final = ready != nullptr ? ready->load(std::memory_order_acquire) : content.size();
     if (final == done) {
@@ -434,28 +495,11 @@ WriteStatus ReplaceFile(int dir_fd, const std::string& entry, std::span<const ui
 #endif
     done = final;
   }
-  ok = ok && SyncFile(fd, error);
-  // A second descriptor tells the new file's identity once it is in place
-  // (the rename changes its change time).
-  const Descriptor written(ok ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1);
-  if (::close(fd) != 0 && ok) {
-    error = errno;
-    ok = false;
-  }
-  if (before_rename) before_rename();
-  ok = ok && RenameFile(target->dir_fd, temporary, target->dir_fd, target->entry, error);
   if (!ok) {
-    ::unlinkat(target->dir_fd, temporary.c_str(), 0);
+    ::unlinkat(temporary->dir_fd, temporary->name.c_str(), 0);
     return {false, error, std::nullopt};
   }
-  std::optional<FileIdentity> identity;
-  if (written.ok() && ::fstat(written.get(), &st) == 0) identity = IdentityOf(st);
-  // The rename is the change: from here on the new content is the file. It
-  // is on disk for certain only once the directory is; should flushing it
-  // fail, the file system still holds the new name, and the next change or
-  // the system's own writeback flushes it.
-  SyncDirectory(target->dir_fd);
-  return {true, 0, identity};
+  return PutInPlace(std::move(*temporary), before_rename);
 }
 
 void RemoveStaleTemporary(int dir_fd, const std::string& entry) {

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace records {
@@ -46,6 +47,8 @@ class Descriptor {
   ~Descriptor();
   int get() const { return fd_; }
   bool ok() const { return fd_ >= 0; }
+  // Gives the descriptor up, to be closed by the caller.
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_ = -1;
@@ -125,7 +128,28 @@ struct WriteStatus {
   int error = 0;
   // Written: the new file's identity in its place, when the system gave it.
   std::optional<FileIdentity> identity;
+  // Not written because the rename failed (the content was whole and flushed).
+  bool renameFailed = false;
 };
+
+// A new content's temporary file beside the file it will replace (in the
+// directory of a link's target).
+struct Temporary {
+  Descriptor fd;
+  int dir_fd = -1;    // borrowed: the directory holds it as long as it is needed
+  std::string name;   // the temporary's entry
+  std::string entry;  // the entry it will replace
+};
+// Opens the temporary for `target`, empty, with the permission bits `mode`
+// (std::nullopt: those a new file of the user gets). A record file's has the
+// one name ".<entry>.tmp", written under its directory's lock; with `unique`
+// a name no other writer takes (".<entry>.<pid>-<n>.part").
+std::optional<Temporary> OpenTemporary(const TargetFile& target, std::optional<mode_t> mode,
+                                       bool unique, int& error);
+// Puts the written temporary in place, the durable replace itself: it is
+// flushed, `before_rename` runs, it is renamed over its entry and the
+// directory is flushed. Removed again when anything before the rename fails.
+WriteStatus PutInPlace(Temporary temporary, const std::function<void()>& before_rename = nullptr);
 
 // Called before the new content is written, with the old file in place and
 // unchanged until the rename: the moment to keep it elsewhere. What it starts
@@ -140,8 +164,9 @@ using BeforeReplace = std::function<void(const TargetFile& target)>;
 bool StillTheFileRead(int dir_fd, const std::string& entry, const FileIdentity& identity,
                       std::span<const uint8_t> bytes, size_t head, size_t tail);
 
-// Replaces the file (the target of a symbolic link) atomically and durably: a
-// temporary file in the target's directory is written and flushed with the
+// Replaces the file (the target of a symbolic link) atomically and durably
+// (OpenTemporary, then PutInPlace): a temporary file in the target's
+// directory is written and flushed with the
 // permission bits `mode` (by default the old file's, owner-only for a new
 // file), renamed over the target and the directory flushed. A crash at any
 // moment leaves the old or the new content.

@@ -1,5 +1,5 @@
 // Keys derived from passwords, kept for the rest of the run in locked,
-// guarded memory (sodium_malloc) together with the password bytes they came
+// guarded memory (SecretText) together with the password bytes they came
 // from, so that an opening with a password already seen never derives again.
 #pragma once
 
@@ -9,33 +9,16 @@
 #include <memory>
 #include <string_view>
 
+#include "records/secret_text.h"
 #include "store_format.h"
 
 namespace records {
 
-// A buffer in sodium_malloc memory, zeroed when freed.
-class SecureBytes {
- public:
-  explicit SecureBytes(size_t size);
-  ~SecureBytes();
-  SecureBytes(const SecureBytes&) = delete;
-  SecureBytes& operator=(const SecureBytes&) = delete;
-
-  bool ok() const { return data_ != nullptr; }
-  uint8_t* data() { return static_cast<uint8_t*>(data_); }
-  const uint8_t* data() const { return static_cast<const uint8_t*>(data_); }
-  size_t size() const { return size_; }
-
- private:
-  void* data_;
-  size_t size_;
-};
-
 struct DerivedKey {
   format::Salt salt{};
   KeyCost cost{0, 0};
-  std::unique_ptr<SecureBytes> password;
-  std::unique_ptr<SecureBytes> key;
+  SecretText password;  // the bytes it was derived from
+  SecretText key;
 };
 
 // Argon2id of the password with this salt and cost; nullptr when the memory

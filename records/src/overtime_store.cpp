@@ -37,7 +37,7 @@ bool Exists(const TargetFile& file) {
 }
 
 const uint8_t* KeyBytes(const std::shared_ptr<const DerivedKey>& key) {
-  return key ? key->key->data() : nullptr;
+  return key ? key->key.data() : nullptr;
 }
 
 }  // namespace

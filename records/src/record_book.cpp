@@ -17,6 +17,7 @@
 #include "record_io.h"
 #include "records/overtime_store.h"
 #include "store_format.h"
+#include "values/civil.h"
 #include "values/fatal.h"
 #include "values/gbk.h"
 #include "values/numbers.h"
@@ -28,8 +29,6 @@ namespace {
 
 using namespace values::literals;
 
-constexpr int64_t kSecondsPerDay = 86400;
-
 const Text& MonthMark() {
   static const Text text = "月"_gbk;
   return text;
@@ -38,10 +37,6 @@ const Text& MonthMark() {
 // The fatal error of a day key that is not a text.
 values::FatalError KeyNotText() {
   return values::FatalError(5, "数据或数组类型不匹配"_gbk);
-}
-
-int64_t FloorDiv(int64_t a, int64_t b) {
-  return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
 // The month and day numbers of a day key "3月7日"; 0 where it holds none.
@@ -60,10 +55,7 @@ std::vector<int32_t> ArchiveYearsIn(const Text& directory) {
        std::filesystem::directory_iterator(values::GbkToUtf8(directory), error)) {
     const std::optional<Text> name = values::Utf8ToGbkStrict(item.path().filename().string());
     if (!name) continue;
-    const BookFile file = FileOfCopyName(*name);
-    if (file.archiveYear && FoldCase(*name) == FoldCase(FileNameOf(file))) {
-      years.push_back(*file.archiveYear);
-    }
+    if (const std::optional<int32_t> year = ArchiveYearOfFileName(*name)) years.push_back(*year);
   }
   std::sort(years.begin(), years.end());
   years.erase(std::unique(years.begin(), years.end()), years.end());
@@ -71,26 +63,6 @@ std::vector<int32_t> ArchiveYearsIn(const Text& directory) {
 }
 
 }  // namespace
-
-// ---- Files of the session -------------------------------------------------------
-
-Text FileNameOf(BookFile file) {
-  if (!file.archiveYear) return "加班.edb"_gbk;
-  return values::JoinText("加班-"_gbk, values::NumberToText(*file.archiveYear), ".edb");
-}
-
-BookFile FileOfCopyName(std::string_view gbkName) {
-  // "加班-" and four digits, then the end of the stem.
-  const Text prefix = "加班-"_gbk;
-  if (gbkName.size() < prefix.size() + 5 || !gbkName.starts_with(prefix)) return {};
-  const std::string_view year = gbkName.substr(prefix.size(), 4);
-  const char after = gbkName[prefix.size() + 4];
-  if (!std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-      (after != '.' && after != '-')) {
-    return {};
-  }
-  return {std::stoi(std::string(year))};
-}
 
 // ---- PasswordKey ---------------------------------------------------------------
 
@@ -114,7 +86,7 @@ bool PasswordKey::SameAs(const PasswordKey& other) const {
 namespace {
 
 const uint8_t* KeyBytes(const std::shared_ptr<const DerivedKey>& key) {
-  return key ? key->key->data() : nullptr;
+  return key ? key->key.data() : nullptr;
 }
 
 // A day key as the program writes it, "3月7日": month 1 to 12 and day 1 to
@@ -281,7 +253,7 @@ Entry EntryAt(const format::Body& body, size_t r, const std::optional<RecordStam
     }
   }
   if (stamp) {
-    entry.date = values::DateTimeOfSeconds(int64_t{stamp->day} * kSecondsPerDay);
+    entry.date = values::DateTimeOfSeconds(int64_t{stamp->day} * values::kSecondsPerDay);
     entry.recordedAt = values::DateTimeOfSeconds(stamp->recordedAt);
   }
   return entry;
@@ -610,7 +582,7 @@ RecordResult RecordBook::Record(values::DateTime day, std::string_view hoursText
       }
       values[column - 1] = IntegerValue(hours);
     }
-    const RecordStamp stamp{static_cast<int32_t>(FloorDiv(values::SecondsOf(day), kSecondsPerDay)),
+    const RecordStamp stamp{static_cast<int32_t>(values::DayNumberOfMoment(values::SecondsOf(day))),
                             values::SecondsOf(values::CurrentDateTime())};
     const bool hadItems = h->body.item_count() > 1;
     h->body.Append(values, stamp);
@@ -821,7 +793,7 @@ RecordBook::CopyResult RecordBook::CopyTo(const Text& directory) {
   const std::vector<BookFile> files = Files();
   const Text stamp = values::MomentStamp(values::CurrentDateTime());
   const auto copyName = [&](BookFile file, int n) {
-    Text name = values::JoinText(directory, "/", "加班-"_gbk);
+    Text name = values::JoinText(directory, "/", StoreName(), "-");
     if (file.archiveYear)
       name = values::JoinText(name, values::NumberToText(*file.archiveYear), "-");
     name = values::JoinText(name, "备份-"_gbk, stamp);
@@ -877,7 +849,7 @@ RecordBook::CopyResult RecordBook::CopyTo(const Text& directory) {
 }
 
 Text RecordBook::ArchiveName(int32_t year) const {
-  return values::JoinText(file_.Directory(), "/", "加班-"_gbk, values::NumberToText(year));
+  return values::JoinText(file_.Directory(), "/", StoreName(), "-", values::NumberToText(year));
 }
 
 std::vector<int32_t> RecordBook::ArchivedYears() {
@@ -909,8 +881,10 @@ RecordBook::ArchiveResult RecordBook::ArchiveYearsBefore(int32_t currentYear) {
   for (size_t r = 0; r < body.record_count(); ++r) {
     const std::optional<RecordStamp> stamp = body.Stamp(r);
     if (!stamp) continue;
-    const int32_t year = values::YearOf(static_cast<values::DateTime>(stamp->day));
-    if (year >= currentYear) continue;
+    const std::optional<int32_t> archiveYear =
+        ArchiveYearOf(static_cast<values::DateTime>(stamp->day), currentYear);
+    if (!archiveYear) continue;
+    const int32_t year = *archiveYear;
     Moving moving{r, {}, *stamp};
     for (size_t c = 0; c < columns; ++c) moving.values.push_back(body.Field(r, c));
     byYear[year].push_back(std::move(moving));

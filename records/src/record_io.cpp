@@ -70,12 +70,12 @@ DecodedFile DecodeFile(std::span<const uint8_t> bytes, std::string_view password
   if (key == nullptr) key = DeriveKey(password, p.salt, p.cost);
   if (key == nullptr) return opened;  // no memory for the derivation: refused
   if (envelope->key_check &&
-      sodium_memcmp(format::KeyCheckOf(key->key->data()).data(), envelope->key_check->data(),
+      sodium_memcmp(format::KeyCheckOf(key->key.data()).data(), envelope->key_check->data(),
                     format::kKeyCheckSize) != 0) {
     opened.outcome = OpenOutcome::WrongPassword;
     return opened;
   }
-  opened.body = format::OpenProtected(*envelope, key->key->data());
+  opened.body = format::OpenProtected(*envelope, key->key.data());
   if (opened.body) {
     opened.outcome = OpenOutcome::Opened;
   } else {

@@ -18,6 +18,16 @@ SecretText::SecretText(std::string_view bytes) {
   size_ = bytes.size();
 }
 
+std::optional<SecretText> SecretText::OfSize(std::size_t size) {
+  if (sodium_init() < 0) return std::nullopt;
+  SecretText secret;
+  secret.data_ = sodium_malloc(size + 1);
+  if (!secret.data_) return std::nullopt;
+  std::memset(secret.data_, 0, size + 1);
+  secret.size_ = size;
+  return secret;
+}
+
 SecretText::SecretText(SecretText&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
 

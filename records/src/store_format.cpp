@@ -1,5 +1,7 @@
 #include "store_format.h"
 
+#include "values/civil.h"
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -24,7 +26,7 @@ constexpr uint8_t kKindText = 0;
 constexpr uint8_t kKindInteger = 1;
 constexpr uint8_t kRecordDeleted = 1;
 constexpr uint8_t kRecordStamped = 2;
-constexpr int64_t kSecondsPerDay = 86400;
+using values::kSecondsPerDay;
 
 static_assert(kMagic.size() == kMagicSize);
 static_assert(kHeaderChecksumOffset + kHeaderChecksumSize == kHeaderSize);

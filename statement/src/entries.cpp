@@ -16,12 +16,6 @@ namespace {
 
 using namespace values::literals;
 
-constexpr int64_t kSecondsPerDay = 86400;
-
-int64_t FloorDiv(int64_t a, int64_t b) {
-  return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
 const char* CategoryCode(Category category) {
   switch (category) {
     case Category::G1:
@@ -45,8 +39,8 @@ void AppendEntryLine(std::string& out, const Entry& e) {
   out.append(line, static_cast<std::size_t>(n));
   if (e.recordedAt) {
     const int64_t seconds = values::SecondsOf(*e.recordedAt);
-    const int64_t day = FloorDiv(seconds, kSecondsPerDay);
-    const int64_t ofDay = seconds - day * kSecondsPerDay;
+    const int64_t day = values::DayNumberOfMoment(seconds);
+    const int64_t ofDay = values::SecondOfDayOfMoment(seconds);
     const values::CivilDate civil = values::CivilOfDayNumber(day);
     n = std::snprintf(line, sizeof line, "%04d-%02d-%02dT%02d:%02d:%02d", civil.year, civil.month,
                       civil.day, static_cast<int>(ofDay / 3600), static_cast<int>(ofDay / 60 % 60),
@@ -76,11 +70,6 @@ ListingKey ListingKeyOf(const Entry& e) {
 }
 
 }  // namespace detail
-
-values::Text CategoryName(Category category) {
-  static const values::Text names[kCategoryCount] = {"G1", "G2", "G3", "事假旷工"_gbk, "病假"_gbk};
-  return names[static_cast<int>(category)];
-}
 
 bool ListsBefore(const Entry& a, const Entry& b) {
   return detail::ListingKeyOf(a) < detail::ListingKeyOf(b);

@@ -60,23 +60,5 @@ TEST(ArchivePlanTest, NothingToArchiveAndNothingKept) {
             "是否继续？");
 }
 
-TEST(ArchivePlanTest, YearOfAnArchivesFileName) {
-  struct Case {
-    const char* name;
-    std::optional<int32_t> year;
-  };
-  const Case cases[] = {
-      {"加班-2024.edb", 2024}, {"加班-2024.EDB", 2024}, {"加班-1999.Edb", 1999},
-      {"加班.edb", std::nullopt},      {"加班-24.edb", std::nullopt},
-      {"加班-20245.edb", std::nullopt}, {"加班-2024.edb.bak", std::nullopt},
-      {"加班-20a4.edb", std::nullopt},  {"其他-2024.edb", std::nullopt},
-      {"加班-0999.edb", std::nullopt},  {"加班-2024.xlsx", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ArchiveYearOfFileName(values::Utf8ToGbk(c.name)), c.year) << c.name;
-  }
-  EXPECT_EQ(ArchiveYearOfFileName(ArchiveFileName(2031)), 2031);
-}
-
 }  // namespace
 }  // namespace history::testing

@@ -366,5 +366,25 @@ TEST_F(ExportTest, AFailedWriteLeavesTheEarlierFileAndNoPart) {
   EXPECT_EQ(ReadFile(csv), CsvBytes(history_, all_));
 }
 
+// An export over a link replaces the link's target and leaves the link; the
+// file replaced keeps its permission bits.
+TEST_F(ExportTest, ALinkStaysALinkAndTheFileKeepsItsPermissions) {
+  fs::create_directory(dir_ / "elsewhere");
+  const fs::path target = dir_ / "elsewhere" / "real.csv";
+  { std::ofstream(target) << "earlier"; }
+  fs::permissions(target, fs::perms(0640));
+  fs::create_symlink("elsewhere/real.csv", dir_ / "link.csv");
+  fs::create_symlink("elsewhere/real.xlsx", dir_ / "link.xlsx");  // a target still to be made
+
+  ASSERT_TRUE(WriteCsv(dir_ / "link.csv", history_, all_).ok());
+  ASSERT_TRUE(WriteWorkbook(dir_ / "link.xlsx", history_, all_).ok());
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.csv"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.xlsx"));
+  EXPECT_EQ(ReadFile(target), CsvBytes(history_, all_));
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0640));
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "elsewhere" / "real.xlsx"));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"elsewhere", "link.csv", "link.xlsx"}));
+}
+
 }  // namespace
 }  // namespace history::testing

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "history/history.h"
-#include "records/record_actions.h"
+#include "records/record_types.h"
 #include "values/dates.h"
 #include "values/gbk.h"
 

@@ -868,7 +868,7 @@ TEST_F(RecordBookTest, ItemsOfKindsNotKnownAreKeptThroughEveryChange) {
   std::optional<format::Body> decoded = format::Body::Decode(body, format::kVersion3, 7);
   ASSERT_TRUE(decoded);
   format::Protection protection{true, salt, kTestCost};
-  const std::optional<Bytes> file = format::SealFile(*decoded, protection, key->key->data());
+  const std::optional<Bytes> file = format::SealFile(*decoded, protection, key->key.data());
   ASSERT_TRUE(file);
   ASSERT_EQ((*file)[format::kMinorOffset], 7);
   WriteBytes(FilePath(), *file);
@@ -886,7 +886,7 @@ TEST_F(RecordBookTest, ItemsOfKindsNotKnownAreKeptThroughEveryChange) {
 
   const Bytes now = ReadBytes(FilePath());
   EXPECT_EQ(now[format::kMinorOffset], 7);
-  const std::vector<std::pair<uint8_t, Bytes>> items = ItemsOf(now, key->key->data());
+  const std::vector<std::pair<uint8_t, Bytes>> items = ItemsOf(now, key->key.data());
   const std::vector<std::pair<uint8_t, Bytes>> expected = {
       {format::kItemFields, FieldsPayload()},
       {format::kItemEntry, EntryPayload("3月1日"_gbk, {2, 0, 3, 0, 0})},
@@ -999,6 +999,24 @@ TEST_F(RecordBookTest, TotalsAndDayKeysOfAnyKeyAreThoseOfAScanInTurn) {
   for (const Text& month : months) EXPECT_EQ(book.Totals(month).hours, scan(now, month));
   // The last 3月7日 is gone, the first one stays.
   EXPECT_EQ(Record(book, MakeDate(2026, 3, 7), "2"), RecordOutcome::AlreadyRecorded);
+}
+
+TEST(FileNamesTest, YearOfAnArchivesFileName) {
+  struct Case {
+    const char* name;
+    std::optional<int32_t> year;
+  };
+  const Case cases[] = {
+      {"加班-2024.edb", 2024}, {"加班-2024.EDB", 2024}, {"加班-1999.Edb", 1999},
+      {"加班.edb", std::nullopt},      {"加班-24.edb", std::nullopt},
+      {"加班-20245.edb", std::nullopt}, {"加班-2024.edb.bak", std::nullopt},
+      {"加班-20a4.edb", std::nullopt},  {"其他-2024.edb", std::nullopt},
+      {"加班-0999.edb", std::nullopt},  {"加班-2024.xlsx", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ArchiveYearOfFileName(values::Utf8ToGbk(c.name)), c.year) << c.name;
+  }
+  EXPECT_EQ(ArchiveYearOfFileName(FileNameOf({2031})), 2031);
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST(StoreSealTest, BodiesOfManyChunksReadBackAndEveryChunkIsChecked) {
     for (size_t i = 0; i < size; ++i) plain[i] = static_cast<uint8_t>(i * 7 + 3);
     Bytes file;
     format::Sealer sealer;
-    ASSERT_TRUE(sealer.Begin(plain, 0, protection, key->key->data(), file));
+    ASSERT_TRUE(sealer.Begin(plain, 0, protection, key->key.data(), file));
     size_t last = 0;
     sealer.Finish([&](size_t final) {
       EXPECT_GT(final, last);
@@ -131,7 +131,7 @@ TEST(StoreSealTest, BodiesOfManyChunksReadBackAndEveryChunkIsChecked) {
     const std::optional<format::Envelope> e = format::ParseEnvelope(file);
     ASSERT_TRUE(e);
     Bytes read;
-    ASSERT_TRUE(format::Unseal(*e, key->key->data(), read));
+    ASSERT_TRUE(format::Unseal(*e, key->key.data(), read));
     EXPECT_EQ(read, plain);
     // A flip in each chunk, the last byte of its tag included.
     for (size_t at = format::kHeaderSize; at < file.size(); at += chunk) {
@@ -140,7 +140,7 @@ TEST(StoreSealTest, BodiesOfManyChunksReadBackAndEveryChunkIsChecked) {
         damaged[offset] ^= 0x01;
         const std::optional<format::Envelope> d = format::ParseEnvelope(damaged);
         ASSERT_TRUE(d);
-        EXPECT_FALSE(format::Unseal(*d, key->key->data(), read)) << offset;
+        EXPECT_FALSE(format::Unseal(*d, key->key.data(), read)) << offset;
       }
     }
     Bytes header_changed = file;
@@ -150,7 +150,7 @@ TEST(StoreSealTest, BodiesOfManyChunksReadBackAndEveryChunkIsChecked) {
                        format::kHeaderChecksumOffset, nullptr, 0);
     const std::optional<format::Envelope> h = format::ParseEnvelope(header_changed);
     ASSERT_TRUE(h);
-    EXPECT_FALSE(format::Unseal(*h, key->key->data(), read));
+    EXPECT_FALSE(format::Unseal(*h, key->key.data(), read));
   }
 }
 

@@ -12,7 +12,7 @@
 #include "app/change_gate.h"
 #include "app/dialogs.h"
 #include "app/export_dialog.h"
-#include "records/record_actions.h"
+#include "records/record_types.h"
 #include "records/record_book.h"
 #include "values/dates.h"
 #include "values/text.h"

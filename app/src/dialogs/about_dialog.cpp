@@ -9,6 +9,8 @@
 #include <QtGlobal>
 
 #include "dialogs/dialog_support.h"
+#include "qt_text.h"
+#include "records/file_names.h"
 
 #ifndef QUORVIN_VERSION
 #error "the build defines QUORVIN_VERSION, the project's version"
@@ -68,7 +70,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   标签程序说明->setObjectName(QStringLiteral("标签程序说明"));
   SetLines(*标签程序说明,
            {QStringLiteral("计算一个月的工资、加班费和请假扣款，显示当月的法定节假日和加班上限。"),
-            QStringLiteral("加班和请假的记录保存在用密码加密的记录文件“加班.edb”中。")});
+            QStringLiteral("加班和请假的记录保存在用密码加密的记录文件“%1”中。")
+                .arg(ToQString(records::RecordFileName()))});
 
   auto* 标签许可说明 = new QLabel(QStringLiteral("本程序使用以下软件库和数据："), this);
   标签许可说明->setObjectName(QStringLiteral("标签许可说明"));

@@ -26,7 +26,7 @@ namespace {
 
 QString ArchiveNames(const std::vector<int32_t>& years) {
   QStringList names;
-  for (const int32_t year : years) names << ToQString(history::ArchiveFileName(year));
+  for (const int32_t year : years) names << ToQString(records::FileNameOf({year}));
   return names.join(QStringLiteral("、"));
 }
 

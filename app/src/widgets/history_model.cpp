@@ -31,7 +31,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleDescriptionRole:
       if (row.archiveYear) {
         return QStringLiteral("往年归档（%1），只读")
-            .arg(ToQString(history::ArchiveFileName(*row.archiveYear)));
+            .arg(ToQString(records::FileNameOf({*row.archiveYear})));
       }
       return {};
     default:

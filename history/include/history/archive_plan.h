@@ -1,8 +1,8 @@
 // 归档往年记录, planned: which entries of the record file move to the archive
 // "加班-YYYY.edb" of their year, and the confirmation that names them. An
-// entry moves when its year is known and earlier than the current year; the
-// current year's entries and those of unknown year stay. Moving the entries
-// is the record book's work.
+// entry moves by the archive rule (records::ArchiveYearOf): when its year is
+// known and earlier than the current year; the current year's entries and
+// those of unknown year stay. Moving the entries is the record book's work.
 #pragma once
 
 #include <cstdint>
@@ -18,16 +18,9 @@ namespace history {
 
 using values::Text;
 
-// "加班-2024.edb" (GBK), beside the record file.
-Text ArchiveFileName(int32_t year);
-// The year of an archive's file name (the name only, no folder):
-// "加班-2024.edb" gives 2024, the extension in any letter case; std::nullopt
-// for any other name.
-std::optional<int32_t> ArchiveYearOfFileName(std::string_view gbkName);
-
 struct ArchiveYear {
   int32_t year = 0;
-  Text fileName;                // ArchiveFileName(year)
+  Text fileName;                // records::FileNameOf: "加班-2024.edb"
   std::vector<int32_t> entries;  // indexes into the record file's entries, in file order
 };
 

@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "records/record_actions.h"
+#include "records/record_types.h"
 #include "records/record_book.h"
 #include "values/dates.h"
 #include "values/text.h"
@@ -48,13 +48,11 @@ inline constexpr int kColumnCount = 5;
 
 // "日期", "星期", "类别", "小时", "记录时间".
 Text ColumnTitle(Column column);
-// The category's name (values::HourCategoryName): "G1", … "事假旷工", "病假".
-Text CategoryText(records::EntryCategory category);
 
 // A cell as the table shows it:
 //   日期     "2026年3月7日", or "年份未知 3月7日" (the entry's day key after the mark)
 //   星期     "星期六"; empty when the year is unknown
-//   类别     CategoryText
+//   类别     values::HourCategoryName
 //   小时     "8"
 //   记录时间 "2026年3月8日 09:15"; empty when unknown
 Text CellText(const Row& row, Column column);
@@ -63,7 +61,7 @@ Text CellText(const Row& row, Column column);
 // table can sort without reading texts back. Entries of unknown year come
 // before every dated one (they were recorded before entries kept their
 // year), among themselves by the month and day of their key; weekdays run
-// Monday to Sunday, unknown first; categories in the order of CategoryText;
+// Monday to Sunday, unknown first; categories in their order (values/categories.h);
 // an unknown recording time comes first. Rows of equal keys keep file order.
 int64_t SortKey(const Row& row, Column column);
 

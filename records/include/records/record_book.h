@@ -39,7 +39,7 @@
 
 #include "records/items.h"
 #include "records/outcomes.h"
-#include "records/record_actions.h"
+#include "records/record_types.h"
 #include "records/secret_text.h"
 #include "values/dates.h"
 #include "values/text.h"
@@ -74,20 +74,6 @@ struct Entry {
   int32_t hours = 0;
   std::optional<values::DateTime> recordedAt;  // the moment of recording, when known
 };
-
-// A file of the session: the record file, or the archive of an earlier year
-// beside it. Each is safeguarded alike: its own backups, copies, restores.
-struct BookFile {
-  std::optional<int32_t> archiveYear;  // none: the record file
-  bool operator==(const BookFile&) const = default;
-};
-// Its name beside the record file: "加班.edb" or "加班-2025.edb" (GBK).
-Text FileNameOf(BookFile file);
-// The file that a chosen file restores, by its name (GBK, the name only): an
-// archive's name "加班-2025.edb", its copies "加班-2025-备份-….edb" and
-// backups "加班-2025-YYYYMMDD-….edb" restore the archive of that year; any
-// other name the record file.
-BookFile FileOfCopyName(std::string_view gbkName);
 
 // An automatic backup of the record file or of an archive.
 struct BackupInfo {

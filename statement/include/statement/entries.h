@@ -37,6 +37,7 @@
 
 #include "calendar/schedule.h"
 #include "leave/time_off.h"
+#include "values/categories.h"
 #include "values/civil.h"
 #include "values/dates.h"
 #include "values/money.h"
@@ -48,17 +49,15 @@ using calendar::HourHundredths;
 using calendar::kHundredthsPerHour;
 using leave::YearMonth;
 
-// The categories of recorded hours, in the order of the record file's fields.
-enum class Category : uint8_t { G1, G2, G3, PersonalLeave, SickLeave };
-inline constexpr int kCategoryCount = 5;
-
-// G1, G2 and G3; the others are leave.
-[[nodiscard]] constexpr bool IsOvertime(Category category) {
-  return category == Category::G1 || category == Category::G2 || category == Category::G3;
-}
+// The categories of recorded hours (values/categories.h).
+using Category = values::HourCategory;
+inline constexpr int kCategoryCount = values::kHourCategoryCount;
+using values::IsOvertime;
 
 // "G1", "G2", "G3", "事假旷工", "病假" (GBK).
-[[nodiscard]] values::Text CategoryName(Category category);
+[[nodiscard]] inline const values::Text& CategoryName(Category category) {
+  return values::HourCategoryName(category);
+}
 
 struct Entry {
   values::CivilDate date{2000, 1, 1};

@@ -1,4 +1,4 @@
-#include "records/record_actions.h"
+#include "records/record_types.h"
 
 #include "values/gbk.h"
 #include "values/numbers.h"
@@ -6,15 +6,6 @@
 namespace records {
 
 using namespace values::literals;
-
-Text StoreName() {
-  static const Text text = "加班"_gbk;
-  return text;
-}
-
-Text RecordFileName() {
-  return values::JoinText(StoreName(), ".edb");
-}
 
 Text DayKey(values::DateTime date) {
   static const Text kMonthMark = "月"_gbk;

@@ -1,5 +1,5 @@
-// What the record buttons work with: the categories of an entry, the day key,
-// and the results of recording, deleting and totalling a month. The work
+// The types the record buttons work with: the categories of an entry, the day
+// key, and the results of recording, deleting and totalling a month. The work
 // itself is done by the open record book (record_book.h).
 #pragma once
 
@@ -8,25 +8,22 @@
 #include <optional>
 #include <string_view>
 
+#include "records/file_names.h"
 #include "records/outcomes.h"
+#include "values/categories.h"
 #include "values/dates.h"
 #include "values/text.h"
 
 namespace records {
 
 // The five hour columns, in the order of the category buttons.
-enum class EntryCategory { G1, G2, G3, PersonalLeave, SickLeave };
-inline constexpr int kCategoryCount = 5;
+using EntryCategory = values::HourCategory;
+inline constexpr int kCategoryCount = values::kHourCategoryCount;
 
 // The column (1-based) of a category's hours; column 1 holds the day key.
 constexpr int ColumnOf(EntryCategory category) {
   return static_cast<int>(category) + 2;
 }
-
-// The file's name as the record actions and the start-up pass it (GBK).
-Text StoreName();
-// The record file's name on disk, "加班.edb" (GBK).
-Text RecordFileName();
 
 // The day key of a date: month "月" day "日", no leading zeros, no year.
 Text DayKey(values::DateTime date);
