@@ -3,7 +3,7 @@
 // the goal and whether it is met.
 //
 //   bench_table calendar.json numbers.json actions.json startup.json history.json
-//               work_calendar.json history_dialog.json statement.json
+//               work_calendar.json history_dialog.json statement.json pay_year.json
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -432,6 +432,19 @@ void StatementRows() {
   });
 }
 
+// 年度工资 opened by Ctrl+Y at 100,000 entries within 50 ms, beside the
+// record book's reading of the year's entries out of them.
+void PayYearRows() {
+  using Goal = Beside::Goal;
+  BesideRows(
+      {
+          {"年度工资 opened by Ctrl+Y (file, year, dialog, first paint), 100,000 entries",
+           "BM_Dialog/PayYear/100000", "BM_Floor/PayYearEntries/100000",
+           " (the record book reads the year's entries)", Goal::Time, 0.05},
+      },
+      {"median", "p99"});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -449,6 +462,7 @@ int main(int argc, char** argv) {
   HistoryRows();
   WorkCalendarDialogRows();
   StatementRows();
+  PayYearRows();
   std::printf(
       "\nClicks and starts: wall-clock time; numbers, holidays and days: processor time per item.\n"
       "p99: nearest rank of 200 clicks (20 at 100,000 entries, where it is the slowest click).\n"

@@ -27,8 +27,10 @@
 #include "dialogs/backup_dialog.h"
 #include "dialogs/history_dialog.h"
 #include "dialogs/time_off_dialog.h"
+#include "app/pay_year_dialog.h"
 #include "history/reading.h"
 #include "pay/pay.h"
+#include "payyear/book.h"
 #include "qt_text.h"
 #include "values/dates.h"
 #include "values/fatal.h"
@@ -86,6 +88,28 @@ QString SpokenText(const QWidget* w) {
     return (spoken ? spoken->text(QAccessible::Name) : QString()) + box->text();
   }
   return QString();
+}
+
+// The fifteen numeric boxes' texts, as the pay reads them.
+pay::PayInputs BoxTexts(const WindowControls& c) {
+  const auto text = [&c](BoxRef box) { return ToGbk(c[box]->text()); };
+  pay::PayInputs in;
+  in.wage = text(BoxRef{u"编辑框正常工作时间工资"});
+  in.postAllowance = text(BoxRef{u"编辑框考核岗位津贴"});
+  in.positionAllowance = text(BoxRef{u"编辑框职务津贴"});
+  in.regionalAllowance = text(BoxRef{u"编辑框地区津贴"});
+  in.g1Hours = text(BoxRef{u"编辑框G1加班小时"});
+  in.g2Hours = text(BoxRef{u"编辑框G2加班小时"});
+  in.g3Hours = text(BoxRef{u"编辑框G3加班小时"});
+  in.personalLeaveHours = text(BoxRef{u"编辑框事假旷工时数"});
+  in.sickLeaveHours = text(BoxRef{u"编辑框病假时数"});
+  in.nightShiftAllowance = text(BoxRef{u"编辑框夜班津贴"});
+  in.specialPostAllowance = text(BoxRef{u"编辑框特殊岗位津贴"});
+  in.skillAllowance = text(BoxRef{u"编辑框技能津贴"});
+  in.housingFund = text(BoxRef{u"编辑框住房公积金代扣"});
+  in.meals = text(BoxRef{u"编辑框伙食代扣"});
+  in.lodging = text(BoxRef{u"编辑框住宿费代扣"});
+  return in;
 }
 
 int64_t SteadyMs() {
@@ -189,6 +213,8 @@ void MainWindow::BuildMenu() {
        &MainWindow::OpenWorkCalendar, false},
       {u"菜单调休与年假", u"调休与年假…", QKeySequence(Qt::CTRL | Qt::Key_T),
        &MainWindow::OpenTimeOff, false},
+      {u"菜单年度工资", u"年度工资…", QKeySequence(Qt::CTRL | Qt::Key_Y), &MainWindow::OpenPayYear,
+       false},
       {u"菜单导出记录", u"导出记录…", QKeySequence(Qt::CTRL | Qt::Key_E),
        &MainWindow::ExportRecords, true},
       {u"菜单备份与恢复", u"备份与恢复…", QKeySequence(Qt::CTRL | Qt::Key_B),
@@ -216,7 +242,7 @@ void MainWindow::BuildMenu() {
 }
 
 void MainWindow::OpenHistory() {
-  HistoryDialog dialog(history::ReadHistory(Book()), dialogs_, this);
+  HistoryDialog dialog(history::ReadHistory(Book()), dialogs_, this, PaySheets());
   dialogs_.Run(dialog);
 }
 
@@ -239,9 +265,29 @@ void MainWindow::OpenTimeOff() {
   dialogs_.Run(dialog);
 }
 
+void MainWindow::OpenPayYear() {
+  PayYearDialog dialog(Book(), values::YearOf(PickedDate()), BoxTexts(parts_->controls), dialogs_,
+                       this);
+  dialogs_.Run(dialog);
+  dialog.RethrowFailure();
+}
+
+PaySheetOf MainWindow::PaySheets() {
+  return [this](const history::Filter& filter) -> std::optional<history::FigureSheet> {
+    // Inside the export's dialog: a file damaged meanwhile is told at the
+    // next action, as the window tells it; the workbook goes without.
+    try {
+      return payyear::ReadPaySheet(Book(), payyear::SheetYear(filter, values::CurrentDateTime()));
+    } catch (const values::FatalError&) {
+      return std::nullopt;
+    }
+  };
+}
+
 void MainWindow::ExportRecords() {
   const history::HistorySource source = history::ReadHistory(Book());
-  ExportDialog dialog(source.history, history::Filter{}, std::nullopt, dialogs_, this);
+  ExportDialog dialog(source.history, history::Filter{}, std::nullopt, dialogs_, this,
+                      PaySheets());
   dialogs_.Run(dialog);
 }
 
@@ -292,24 +338,7 @@ void MainWindow::ShowResults() {
   c[kPlaceholder]->hide();
   UpdateMonthLimits();
 
-  const auto text = [&c](BoxRef box) { return ToGbk(c[box]->text()); };
-  pay::PayInputs in;
-  in.wage = text(BoxRef{u"编辑框正常工作时间工资"});
-  in.postAllowance = text(BoxRef{u"编辑框考核岗位津贴"});
-  in.positionAllowance = text(BoxRef{u"编辑框职务津贴"});
-  in.regionalAllowance = text(BoxRef{u"编辑框地区津贴"});
-  in.g1Hours = text(BoxRef{u"编辑框G1加班小时"});
-  in.g2Hours = text(BoxRef{u"编辑框G2加班小时"});
-  in.g3Hours = text(BoxRef{u"编辑框G3加班小时"});
-  in.personalLeaveHours = text(BoxRef{u"编辑框事假旷工时数"});
-  in.sickLeaveHours = text(BoxRef{u"编辑框病假时数"});
-  in.nightShiftAllowance = text(BoxRef{u"编辑框夜班津贴"});
-  in.specialPostAllowance = text(BoxRef{u"编辑框特殊岗位津贴"});
-  in.skillAllowance = text(BoxRef{u"编辑框技能津贴"});
-  in.housingFund = text(BoxRef{u"编辑框住房公积金代扣"});
-  in.meals = text(BoxRef{u"编辑框伙食代扣"});
-  in.lodging = text(BoxRef{u"编辑框住宿费代扣"});
-
+  const pay::PayInputs in = BoxTexts(c);
   const pay::PayLabelTexts texts = pay::ComputePayLabels(in);
   hourlyRate_ = pay::HourlyRate(in);
   for (std::size_t i = 0; i < pay::kPayLabelCount; ++i) {

@@ -2,11 +2,13 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "leave/kept.h"
 #include "records/durable_file.h"
@@ -246,6 +248,8 @@ struct Formats {
   lxw_format* dateTime;
   lxw_format* totalText;
   lxw_format* totalNumber;
+  lxw_format* money;
+  lxw_format* totalMoney;
 };
 
 Formats MakeFormats(lxw_workbook* book) {
@@ -260,6 +264,11 @@ Formats MakeFormats(lxw_workbook* book) {
   format_set_bold(f.totalText);
   f.totalNumber = workbook_add_format(book);
   format_set_bold(f.totalNumber);
+  f.money = workbook_add_format(book);
+  format_set_num_format(f.money, "0.00");
+  f.totalMoney = workbook_add_format(book);
+  format_set_num_format(f.totalMoney, "0.00");
+  format_set_bold(f.totalMoney);
   return f;
 }
 
@@ -389,10 +398,63 @@ void WriteMonthTotals(lxw_worksheet* sheet, const Formats& f, const Totals& tota
   writeSums(r, totals.all, f.totalNumber);
 }
 
+// Another part's sheet of figures: its heads, then its rows in order. An
+// amount is written as the number of yuan, fen / 100, which the cell shows
+// with its two decimals.
+void WriteFigureSheet(lxw_worksheet* sheet, const Formats& f, const FigureSheet& figures) {
+  // Each column as wide as its widest text (a Chinese character is two
+  // GBK bytes and about two columns wide); numbers take about twelve.
+  std::vector<size_t> widths(figures.heads.size(), 6);
+  const auto widen = [&](size_t c, size_t width) {
+    if (c >= widths.size()) widths.resize(c + 1, 6);
+    widths[c] = std::max(widths[c], width);
+  };
+  for (size_t c = 0; c < figures.heads.size(); ++c) widen(c, figures.heads[c].size());
+  for (const SheetRow& row : figures.rows) {
+    for (size_t c = 0; c < row.cells.size(); ++c) {
+      const SheetCell& cell = row.cells[c];
+      widen(c, cell.kind == SheetCell::Kind::Text ? cell.text.size() : 12);
+    }
+  }
+  for (size_t c = 0; c < widths.size(); ++c) {
+    worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                         static_cast<double>(widths[c] + 2), nullptr);
+  }
+  for (size_t c = 0; c < figures.heads.size(); ++c) {
+    worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c),
+                           values::GbkToUtf8(figures.heads[c]).c_str(), f.header);
+  }
+  worksheet_freeze_panes(sheet, 1, 0);
+  lxw_row_t r = 1;
+  for (const SheetRow& row : figures.rows) {
+    for (size_t c = 0; c < row.cells.size(); ++c) {
+      const SheetCell& cell = row.cells[c];
+      const auto col = static_cast<lxw_col_t>(c);
+      switch (cell.kind) {
+        case SheetCell::Kind::Empty:
+          break;
+        case SheetCell::Kind::Text:
+          worksheet_write_string(sheet, r, col, values::GbkToUtf8(cell.text).c_str(),
+                                 row.bold ? f.totalText : nullptr);
+          break;
+        case SheetCell::Kind::Number:
+          worksheet_write_number(sheet, r, col, static_cast<double>(cell.number),
+                                 row.bold ? f.totalNumber : nullptr);
+          break;
+        case SheetCell::Kind::Money:
+          worksheet_write_number(sheet, r, col, static_cast<double>(cell.number) / 100.0,
+                                 row.bold ? f.totalMoney : f.money);
+          break;
+      }
+    }
+    ++r;
+  }
+}
+
 }  // namespace
 
 ExportResult WriteWorkbook(const std::filesystem::path& file, const History& history,
-                           std::span<const int32_t> shown) {
+                           std::span<const int32_t> shown, const FigureSheet* extra) {
   ExportFile out(file);
   if (ExportResult r = out.Create(); !r.ok()) return r;
 
@@ -415,9 +477,14 @@ ExportResult WriteWorkbook(const std::filesystem::path& file, const History& his
       workbook_add_worksheet(book.get(), values::GbkToUtf8("加班明细"_gbk).c_str());
   lxw_worksheet* months =
       workbook_add_worksheet(book.get(), values::GbkToUtf8("月合计"_gbk).c_str());
-  if (!entries || !months) return ExportResult{ExportFailure::CannotWrite, errno ? errno : ENOMEM};
+  lxw_worksheet* figures =
+      extra ? workbook_add_worksheet(book.get(), values::GbkToUtf8(extra->name).c_str()) : nullptr;
+  if (!entries || !months || (extra && !figures)) {
+    return ExportResult{ExportFailure::CannotWrite, errno ? errno : ENOMEM};
+  }
   WriteEntries(entries, formats, history, shown);
   WriteMonthTotals(months, formats, history.TotalsOf(shown), history.HasTimeOff());
+  if (extra) WriteFigureSheet(figures, formats, *extra);
 
   errno = 0;
   const lxw_error closed = workbook_close(book.release());

@@ -237,28 +237,33 @@ Text LastKeyOf(const format::Body& body) {
   return Text(body.TextField(body.record_count() - 1, 0));
 }
 
+// The record `r` as an entry, with its stamp where it has one.
+Entry EntryAt(const format::Body& body, size_t r, const std::optional<RecordStamp>& stamp) {
+  Entry entry;
+  entry.dayKey = Text(KeyOf(body, r));
+  SplitDayKey(entry.dayKey, entry.month, entry.day);
+  // The category is the first column that holds hours (an entry has one).
+  for (int c = 0; c < kCategoryCount; ++c) {
+    const auto category = static_cast<EntryCategory>(c);
+    const int32_t hours = HoursOf(body, r, ColumnOf(category));
+    if (hours != 0) {
+      entry.category = category;
+      entry.hours = hours;
+      break;
+    }
+  }
+  if (stamp) {
+    entry.date = values::DateTimeOfSeconds(int64_t{stamp->day} * values::kSecondsPerDay);
+    entry.recordedAt = values::DateTimeOfSeconds(stamp->recordedAt);
+  }
+  return entry;
+}
+
 std::vector<Entry> EntriesOf(const format::Body& body) {
   std::vector<Entry> entries;
   entries.reserve(body.record_count());
   for (size_t r = 0; r < body.record_count(); ++r) {
-    Entry entry;
-    entry.dayKey = Text(KeyOf(body, r));
-    SplitDayKey(entry.dayKey, entry.month, entry.day);
-    // The category is the first column that holds hours (an entry has one).
-    for (int c = 0; c < kCategoryCount; ++c) {
-      const auto category = static_cast<EntryCategory>(c);
-      const int32_t hours = HoursOf(body, r, ColumnOf(category));
-      if (hours != 0) {
-        entry.category = category;
-        entry.hours = hours;
-        break;
-      }
-    }
-    if (const std::optional<RecordStamp> stamp = body.Stamp(r)) {
-      entry.date = values::DateTimeOfSeconds(int64_t{stamp->day} * values::kSecondsPerDay);
-      entry.recordedAt = values::DateTimeOfSeconds(stamp->recordedAt);
-    }
-    entries.push_back(std::move(entry));
+    entries.push_back(EntryAt(body, r, body.Stamp(r)));
   }
   return entries;
 }
@@ -642,6 +647,24 @@ MonthTotals RecordBook::Totals(std::string_view monthText) {
 std::vector<Entry> RecordBook::Entries() {
   const Operation operation(*this);
   return EntriesOf(CurrentOrFail().body);
+}
+
+RecordBook::YearEntries RecordBook::EntriesOfYear(int32_t year) {
+  const Operation operation(*this);
+  const format::Body& body = CurrentOrFail().body;
+  // The year's days as day numbers: from its 1 January to the next one.
+  const auto first = static_cast<int64_t>(values::MakeDate(year, 1, 1));
+  const auto next = static_cast<int64_t>(values::MakeDate(year + 1, 1, 1));
+  YearEntries out;
+  for (size_t r = 0; r < body.record_count(); ++r) {
+    const std::optional<RecordStamp> stamp = body.Stamp(r);
+    if (!stamp) {
+      ++out.unknownYear;
+    } else if (stamp->day >= first && stamp->day < next) {
+      out.entries.push_back(EntryAt(body, r, stamp));
+    }
+  }
+  return out;
 }
 
 std::vector<std::string> RecordBook::Items(ItemKind kind) {

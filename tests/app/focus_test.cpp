@@ -113,12 +113,14 @@ TEST_F(FocusTest, EveryButtonAndListShowsFocusClearOfItsText) {
     dialog.hide();
   };
   for (const char* action :
-       {"菜单加班明细", "菜单工作日历", "菜单导出记录", "菜单备份与恢复", "菜单关于"}) {
+       {"菜单加班明细", "菜单工作日历", "菜单年度工资", "菜单导出记录", "菜单备份与恢复",
+        "菜单关于"}) {
     Action(action)->trigger();
   }
   for (const char* name : {"下拉框年份", "下拉框月份", "按钮导出", "按钮关闭", "下拉框工作日历年份",
                            "下拉框工作日历月份", "按钮上月", "按钮下月", "按钮取消",
-                           "按钮恢复所选备份", "按钮备份到", "按钮从文件恢复", "按钮确定"}) {
+                           "按钮恢复所选备份", "按钮备份到", "按钮从文件恢复", "按钮确定",
+                           "下拉框年度工资年份", "按钮从主窗口取数", "下拉框设置月份"}) {
     EXPECT_TRUE(checked.contains(QString::fromUtf8(name))) << name;
   }
 }

@@ -55,9 +55,9 @@ TEST_F(MenuTest, ARightClickOnBareBackgroundOpensTheMenu) {
   }
   EXPECT_EQ(items,
             (QStringList{"菜单加班明细 加班明细… Ctrl+H", "菜单工作日历 工作日历… Ctrl+L",
-                         "菜单调休与年假 调休与年假… Ctrl+T", "—", "菜单导出记录 导出记录… Ctrl+E",
-                         "菜单备份与恢复 备份与恢复… Ctrl+B", "菜单归档往年记录 归档往年记录… ",
-                         "—", "菜单关于 关于 "}));
+                         "菜单调休与年假 调休与年假… Ctrl+T", "菜单年度工资 年度工资… Ctrl+Y", "—",
+                         "菜单导出记录 导出记录… Ctrl+E", "菜单备份与恢复 备份与恢复… Ctrl+B",
+                         "菜单归档往年记录 归档往年记录… ", "—", "菜单关于 关于 "}));
   menu_->hide();
 
   // A caption lets the click through to the background.

@@ -224,6 +224,41 @@ TEST_F(ExportTest, WorkbookOfFilteredRowsAndOfNone) {
   EXPECT_EQ(book.sheets.at("月合计").at("J2").number, "0");
 }
 
+// Another part's sheet of figures follows the two: its heads, texts, whole
+// numbers, amounts as yuan shown with two decimals, a bold total, empty
+// cells left out.
+TEST_F(ExportTest, AFigureSheetAfterTheEntriesAndTheirTotals) {
+  using values::literals::operator""_gbk;
+  FigureSheet figures;
+  figures.name = "工资表"_gbk;
+  figures.heads = {"月份"_gbk, "应发"_gbk, "税率(%)"_gbk};
+  figures.rows = {
+      {{SheetCell::OfText("2026年1月"_gbk), SheetCell::OfMoney(1594943), SheetCell::OfNumber(3)},
+       false},
+      {{SheetCell::OfText("2026年2月"_gbk), SheetCell{}, SheetCell::OfNumber(10)}, false},
+      {{SheetCell::OfText("合计"_gbk), SheetCell::OfMoney(-5)}, true},
+  };
+  const fs::path file = dir_ / "pay.xlsx";
+  ASSERT_TRUE(WriteWorkbook(file, history_, all_, &figures).ok());
+  const Workbook book = ReadWorkbook(file);
+  ASSERT_EQ(book.sheets.size(), 3u);
+  const std::map<std::string, Cell> expected = {
+      {"A1", Text("月份")},          {"B1", Text("应发")},
+      {"C1", Text("税率(%)")},       {"A2", Text("2026年1月")},
+      {"B2", Number("15949.43", "0.00")}, {"C2", Number("3")},
+      {"A3", Text("2026年2月")},     {"C3", Number("10")},
+      {"A4", Text("合计")},          {"B4", Number("-0.05", "0.00")},
+  };
+  EXPECT_EQ(book.sheets.at("工资表"), expected);
+  EXPECT_EQ(book.frozenTopLeft.at("工资表"), "A2");
+  // The sheets of the entries are those of an export without it.
+  const fs::path plain = dir_ / "plain.xlsx";
+  ASSERT_TRUE(WriteWorkbook(plain, history_, all_).ok());
+  const Workbook without = ReadWorkbook(plain);
+  EXPECT_EQ(book.sheets.at("加班明细"), without.sheets.at("加班明细"));
+  EXPECT_EQ(book.sheets.at("月合计"), without.sheets.at("月合计"));
+}
+
 // Days before 1900 are text; the first days of 1900 have the numbers of the
 // workbook's 1900 date system, which counts a 29 February 1900: 1 for
 // 1900-01-01, 59 for 02-28, 61 for 03-01.

@@ -253,6 +253,42 @@ TEST_F(RecordBookTest, EntriesOfTheEarlierFormatHaveNoYear) {
   EXPECT_EQ(book.Entries().front().date, std::nullopt);
 }
 
+// A year's entries are those whose day falls in it, from its 1 January to its
+// 31 December, in file order, each as Entries() gives it; entries of unknown
+// year are counted, never given. (A day key holds no year, and the file
+// holds 12月31日 of an unknown year already.)
+TEST_F(RecordBookTest, TheEntriesOfOneYearAndTheCountOfThoseOfUnknownYear) {
+  fs::copy_file(fs::path(RECORDS_TEST_DATA) / "v1-protected.edb", FilePath());
+  RecordFile::Opened opened = File().Open(PasswordKey::FromTyped("密码pw"));
+  ASSERT_EQ(opened.status, RecordFile::OpenStatus::Opened);
+  RecordBook& book = *opened.book;
+  for (const auto& [date, category] :
+       {std::pair{MakeDate(2025, 12, 29), EntryCategory::G1},
+        std::pair{MakeDate(2026, 1, 1), EntryCategory::G2},
+        std::pair{MakeDate(2026, 6, 15), EntryCategory::PersonalLeave},
+        std::pair{MakeDate(2026, 12, 30), EntryCategory::G3},
+        std::pair{MakeDate(2027, 1, 2), EntryCategory::SickLeave}}) {
+    ASSERT_EQ(Record(book, date, "3", category), RecordOutcome::Recorded);
+  }
+  const RecordBook::YearEntries year = book.EntriesOfYear(2026);
+  EXPECT_EQ(year.unknownYear, 5);
+  ASSERT_EQ(year.entries.size(), 3u);
+  const std::vector<Entry> all = book.Entries();
+  for (size_t i = 0; i < 3; ++i) {
+    const Entry& e = year.entries[i];
+    const Entry& same = all[5 + 1 + i];
+    EXPECT_EQ(Utf8(e.dayKey), Utf8(same.dayKey));
+    EXPECT_EQ(e.date, same.date);
+    EXPECT_EQ(e.category, same.category);
+    EXPECT_EQ(e.hours, 3);
+    EXPECT_EQ(e.recordedAt, same.recordedAt);
+  }
+  EXPECT_EQ(year.entries.front().date, MakeDate(2026, 1, 1));
+  EXPECT_EQ(year.entries.back().date, MakeDate(2026, 12, 30));
+  EXPECT_EQ(book.EntriesOfYear(2025).entries.size(), 1u);
+  EXPECT_TRUE(book.EntriesOfYear(2024).entries.empty());
+}
+
 // Files written by the program of commit 97d77ed through its own record book
 // (tests/records/data/README.md says how): one of the earlier format upgraded
 // by its changes, which carries the earlier file's last entry marked deleted

@@ -11,6 +11,7 @@
 
 #include "app/change_gate.h"
 #include "app/dialogs.h"
+#include "app/export_dialog.h"
 #include "records/record_types.h"
 #include "records/record_book.h"
 #include "values/dates.h"
@@ -35,8 +36,8 @@ struct WindowHooks {
 // Beyond the layout, the window has a menu that a right click on its bare
 // background opens (右键菜单; the edit boxes keep their own), whose items are
 // the window's actions, also reached by their shortcuts: 菜单加班明细
-// (Ctrl+H), 菜单工作日历 (Ctrl+L), 菜单调休与年假 (Ctrl+T), 菜单导出记录 (Ctrl+E), 菜单备份与恢复
-// (Ctrl+B), 菜单归档往年记录 and 菜单关于.
+// (Ctrl+H), 菜单工作日历 (Ctrl+L), 菜单调休与年假 (Ctrl+T), 菜单年度工资 (Ctrl+Y), 菜单导出记录
+// (Ctrl+E), 菜单备份与恢复 (Ctrl+B), 菜单归档往年记录 and 菜单关于.
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -80,6 +81,7 @@ class MainWindow : public QWidget {
   void OpenHistory();
   void OpenWorkCalendar();
   void OpenTimeOff();
+  void OpenPayYear();
   void ExportRecords();
   void OpenBackups();
   void ArchivePastYears();
@@ -101,6 +103,8 @@ class MainWindow : public QWidget {
   void RunAnnounced(const std::function<void()>& action,
                     const std::vector<const QWidget*>& outputs);
   std::optional<records::EntryCategory> SelectedCategory() const;
+  // The sheet 工资表 of an export's workbook, from the session's record file.
+  PaySheetOf PaySheets();
   // Drops the session's password and every key derived from it.
   void WipeSecrets();
   records::RecordBook& Book();

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 #include <iterator>
+#include <utility>
 
 #include "dialogs/dialog_support.h"
 #include "history/export.h"
@@ -32,8 +33,12 @@ constexpr FileType kFileTypes[] = {
 
 ExportDialog::ExportDialog(const history::History& history, const history::Filter& filter,
                            std::optional<history::RowOrder> order, Dialogs& dialogs,
-                           QWidget* parent)
-    : QDialog(parent), history_(history), order_(order), dialogs_(dialogs) {
+                           QWidget* parent, PaySheetOf paySheet)
+    : QDialog(parent),
+      history_(history),
+      order_(order),
+      dialogs_(dialogs),
+      paySheet_(std::move(paySheet)) {
   SetUpDialog(*this, QStringLiteral("对话框导出记录"), QStringLiteral("导出记录"));
 
   auto* 标签导出说明 = new QLabel(
@@ -69,6 +74,14 @@ ExportDialog::ExportDialog(const history::History& history, const history::Filte
   layout->addWidget(标签导出条数);
   layout->addSpacing(6);
   layout->addWidget(标签明文提示);
+  if (paySheet_) {
+    auto* 标签工资表说明 = new QLabel(
+        QStringLiteral("Excel 工作簿另附所选年份（未选年份时为今年）的工资表，"
+                       "如已在年度工资中设置。"),
+        this);
+    标签工资表说明->setObjectName(QStringLiteral("标签工资表说明"));
+    layout->addWidget(标签工资表说明);
+  }
   layout->addSpacing(6);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -103,11 +116,15 @@ void ExportDialog::Export() {
       QFile::encodeName(choice->path).toStdString(), kFileTypes[known ? choice->filter : 0].format);
   const std::filesystem::path file(target.path);
   history::ExportResult result;
+  std::optional<history::FigureSheet> sheet;
   {
     const WaitCursor wait;
-    result = target.format == history::ExportFormat::Csv
-                 ? history::WriteCsv(file, history_, rows)
-                 : history::WriteWorkbook(file, history_, rows);
+    if (target.format == history::ExportFormat::Csv) {
+      result = history::WriteCsv(file, history_, rows);
+    } else {
+      if (paySheet_) sheet = paySheet_(filters_->Filter());
+      result = history::WriteWorkbook(file, history_, rows, sheet ? &*sheet : nullptr);
+    }
   }
   const QString shown = QDir::toNativeSeparators(QFile::decodeName(target.path.c_str()));
   if (!result.ok()) {
@@ -116,8 +133,9 @@ void ExportDialog::Export() {
                              .arg(ToQString(history::ExportFailureText(result.failure)), shown));
     return;
   }
-  dialogs_.ShowMessage(MessageIcon::Information,
-                       QStringLiteral("已导出%1条记录到：\n%2").arg(rows.size()).arg(shown));
+  QString done = QStringLiteral("已导出%1条记录到：\n%2").arg(rows.size()).arg(shown);
+  if (sheet) done += QStringLiteral("\n另附工资表。");
+  dialogs_.ShowMessage(MessageIcon::Information, done);
   accept();
 }
 

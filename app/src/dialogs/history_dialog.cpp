@@ -42,8 +42,12 @@ const QString kWidestTotal = QStringLiteral(
 
 }  // namespace
 
-HistoryDialog::HistoryDialog(history::HistorySource source, Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), source_(std::move(source)), dialogs_(dialogs) {
+HistoryDialog::HistoryDialog(history::HistorySource source, Dialogs& dialogs, QWidget* parent,
+                             PaySheetOf paySheet)
+    : QDialog(parent),
+      source_(std::move(source)),
+      dialogs_(dialogs),
+      paySheet_(std::move(paySheet)) {
   SetUpDialog(*this, QStringLiteral("对话框加班明细"), QStringLiteral("加班明细"));
   setSizeGripEnabled(true);
 
@@ -212,7 +216,8 @@ void HistoryDialog::ShowTotals() {
 }
 
 void HistoryDialog::Export() {
-  ExportDialog dialog(source_.history, filters_->Filter(), model_->Order(), dialogs_, this);
+  ExportDialog dialog(source_.history, filters_->Filter(), model_->Order(), dialogs_, this,
+                      paySheet_);
   dialogs_.Run(dialog);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include "app/dialogs.h"
+#include "app/export_dialog.h"
 #include "history/history.h"
 #include "history/reading.h"
 
@@ -23,7 +24,9 @@ class HistoryModel;
 
 class HistoryDialog : public QDialog {
  public:
-  HistoryDialog(history::HistorySource source, Dialogs& dialogs, QWidget* parent = nullptr);
+  // `paySheet`: the sheet 工资表 that its export's workbook adds.
+  HistoryDialog(history::HistorySource source, Dialogs& dialogs, QWidget* parent = nullptr,
+                PaySheetOf paySheet = {});
   ~HistoryDialog() override;
 
  protected:
@@ -36,6 +39,7 @@ class HistoryDialog : public QDialog {
 
   history::HistorySource source_;
   Dialogs& dialogs_;
+  PaySheetOf paySheet_;
   HistoryModel* model_ = nullptr;
   HistoryFilterBoxes* filters_ = nullptr;
   QTableView* 表格加班明细 = nullptr;

@@ -15,10 +15,12 @@
 // was. The exported file is not encrypted.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "history/history.h"
 #include "values/dates.h"
@@ -76,15 +78,41 @@ std::string CsvBytes(const History& history, std::span<const int32_t> shown);
 ExportResult WriteCsv(const std::filesystem::path& file, const History& history,
                       std::span<const int32_t> shown);
 
+// A sheet of figures that another part of the program adds to the workbook
+// (工资表 of 年度工资): a bold, frozen row of heads, then rows of cells, each
+// empty, a text, a whole number or an amount of money in fen (a number shown
+// with two decimals); a bold row (a total) stands out. No autofilter: the
+// rows are a table with its totals beneath, not a list.
+struct SheetCell {
+  enum class Kind : uint8_t { Empty, Text, Number, Money };
+  Kind kind = Kind::Empty;
+  Text text;           // Text (GBK)
+  int64_t number = 0;  // Number: the number; Money: fen
+
+  static SheetCell OfText(Text t) { return {Kind::Text, std::move(t), 0}; }
+  static SheetCell OfNumber(int64_t n) { return {Kind::Number, Text(), n}; }
+  static SheetCell OfMoney(int64_t fen) { return {Kind::Money, Text(), fen}; }
+};
+struct SheetRow {
+  std::vector<SheetCell> cells;
+  bool bold = false;
+};
+struct FigureSheet {
+  Text name;  // GBK, at most 31 characters
+  std::vector<Text> heads;
+  std::vector<SheetRow> rows;
+};
+
 // Writes an .xlsx workbook (libxlsxwriter) to `file`: sheet "加班明细" with
 // the rows (dates formatted yyyy-mm-dd, recording moments yyyy-mm-dd hh:mm,
 // as numbered by the workbook's 1900 date system; days before 1900 as text),
 // sheet "月合计" with the columns 年, 月, G1, G2, G3, 加班合计, 事假旷工, 病假,
 // 缺勤合计, 条数 (年 "年份未知" for the unknown year). Both sheets have a bold,
-// frozen header row and an autofilter. Memory stays flat whatever the number
-// of rows: they pass through temporary files in the export's folder, which
-// vanish with the process.
+// frozen header row and an autofilter; `extra`, where given, is a third
+// sheet after them. Memory stays flat whatever the number of rows: they pass
+// through temporary files in the export's folder, which vanish with the
+// process.
 ExportResult WriteWorkbook(const std::filesystem::path& file, const History& history,
-                           std::span<const int32_t> shown);
+                           std::span<const int32_t> shown, const FigureSheet* extra = nullptr);
 
 }  // namespace history

@@ -10,8 +10,8 @@
 namespace records {
 
 enum class ItemKind : uint8_t {
-  MonthPaySettings = 3,  // one month's pay settings
-  Deduction = 4,         // a deduction from a month's pay
+  MonthPaySettings = 3,  // one month's pay settings (年度工资, payroll/year_settings.h)
+  Deduction = 4,         // a deduction claimed once in a year (年度工资: a certificate, illness)
   TimeOffUse = 5,        // a use of time off
   WorkSchedule = 6,      // a period of the user's working schedule
   Setting = 7,           // one named setting (RecordBook::Setting)

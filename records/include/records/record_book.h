@@ -184,6 +184,15 @@ class RecordBook {
   // Every entry, in file order.
   std::vector<Entry> Entries();
 
+  // The entries whose day falls in `year`, in file order, and how many
+  // entries have no known year: what a view of one year reads, without
+  // building the entries of every other year.
+  struct YearEntries {
+    std::vector<Entry> entries;
+    int32_t unknownYear = 0;
+  };
+  YearEntries EntriesOfYear(int32_t year);
+
   // ---- Items of other kinds ------------------------------------------------
   // The features that keep data of their own in the file (see ItemKind) do
   // it through these: the payloads of one kind, in file order, and their
