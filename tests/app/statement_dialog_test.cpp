@@ -300,6 +300,9 @@ TEST_F(StatementDialogTest, TheChartsAreAddedOnAPageOfTheirOwn) {
   Open([&](app::StatementDialog& dialog) {
     auto* preview = InDialog<app::StatementPreview>(dialog, "预览加班费明细单");
     EXPECT_EQ(preview->PageCount(), 1);
+    // A screen reader hears the totals the pages show.
+    EXPECT_TRUE(preview->accessibleDescription().contains(QStringLiteral("139.32")))
+        << preview->accessibleDescription().toStdString();
     InDialog<QCheckBox>(dialog, "复选框附统计图")->setChecked(true);
     previewPages = preview->PageCount();
     caption = InDialog<QLabel>(dialog, "标签预览")->text();

@@ -280,6 +280,12 @@ void StatementDialog::ShowPreview() {
   typing_.stop();
   const std::optional<Built> built = Build();
   预览加班费明细单->SetPages(built ? built->pages : nullptr);
+  // A screen reader hears the totals of what the pages show.
+  QStringList summary;
+  if (built) {
+    for (const values::Text& line : built->statement.summaryLines) summary << ToQString(line);
+  }
+  预览加班费明细单->setAccessibleDescription(summary.join(QStringLiteral("；")));
   标签预览->setText(built ? QStringLiteral("预览(&V)：共%1页").arg(built->pages->PageCount())
                           : QStringLiteral("预览(&V)："));
   按钮保存PDF->setEnabled(built.has_value());
