@@ -319,17 +319,12 @@ void PaintChart(QPainter& p, const QRect& area, const Charts& charts, ChartKind 
       previous = point;
     }
   }
-  // The limit: a dashed line across, its label at the right above it.
+  // The limit: a dashed line across, over the bars; the legend names it.
   if (d.limit) {
     const int y = RowOf(*d.limit, plot, d.scale);
     for (int x = plot.left() + 1; x <= plot.right(); x += 6) {
       p.fillRect(QRect(x, y, std::min(4, plot.right() - x + 1), 1), kLimit);
     }
-    const int width = fm.horizontalAdvance(d.limitLabel) + 6;
-    const QRect label(plot.right() - width, y - fm.height() - 1, width, fm.height());
-    p.fillRect(label, Qt::white);
-    p.setPen(kLimit);
-    p.drawText(label, Qt::AlignCenter, d.limitLabel);
   }
   if (!d.emptyText.isEmpty()) {
     p.setPen(kMuted);

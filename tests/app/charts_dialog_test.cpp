@@ -198,14 +198,15 @@ QSet<QRgb> ChartColours() {
        {QColor(Qt::white), QColor(Qt::black), QColor(198, 197, 215), QColor(228, 228, 234),
         QColor(120, 120, 132), QColor(96, 96, 104), QColor(76, 97, 152), QColor(64, 146, 88),
         QColor(200, 62, 50), QColor(222, 152, 40), QColor(124, 146, 178), QColor(176, 0, 0),
-        QColor(192, 0, 0)}) {
+        QColor(192, 0, 0), QColor(40, 40, 48)}) {
     colours.insert(c.rgb());
   }
   return colours;
 }
 
 // Charts with every kind of bar: a month of each class over 36 hours,
-// leave, pay, 24 months.
+// leave, pay, time off earned on a Saturday and taken in March, more than
+// was earned; 24 months.
 statement::Charts SampleCharts() {
   std::vector<statement::Entry> entries;
   const auto add = [&](int y, int m, int d, statement::Category c, int hours) {
@@ -220,10 +221,15 @@ statement::Charts SampleCharts() {
   add(2026, 2, 21, statement::Category::G2, 8);
   add(2025, 7, 9, statement::Category::SickLeave, 8);
   add(2025, 7, 10, statement::Category::PersonalLeave, 4);
+  add(2025, 11, 8, statement::Category::G2, 6);
+  entries.back().timeOff = true;
   statement::ChartRequest request;
   request.span = statement::LastMonths(24, {2026, 3});
   request.rate = statement::SameRate({2500});
-  statement::ChartsResult result = statement::BuildCharts(request, entries, {});
+  request.timeOffInUse = true;
+  const std::vector<leave::TimeOffEntry> taken = {{{2026, 3, 2}, 800}};
+  statement::ChartsResult result = statement::BuildCharts(request, entries, taken);
+  EXPECT_TRUE(result.charts.showsTimeOff);
   EXPECT_TRUE(result);
   return result.charts;
 }
@@ -235,8 +241,7 @@ TEST(ChartLook, EveryPixelIsAChartColourAt100And200Percent) {
   const app::ChartFaces faces = app::ScreenChartFaces();
   EXPECT_EQ(faces.text.styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
   EXPECT_EQ(QFontInfo(faces.text).family(), QStringLiteral("AR PL UMing CN"));
-  for (const app::ChartKind kind :
-       {app::ChartKind::Hours, app::ChartKind::Pay, app::ChartKind::Leave}) {
+  for (const app::ChartKind kind : app::ChartKindsOf(charts)) {
     for (const int ratio : {1, 2}) {
       SCOPED_TRACE(std::to_string(int(kind)) + " at " + std::to_string(ratio * 100) + "%");
       QImage image(app::kChartSize * ratio, QImage::Format_RGB32);
