@@ -117,6 +117,10 @@ std::optional<QString> BenchDialogs::ChooseFolder(const QString&, const QString&
   return std::nullopt;
 }
 
+bool BenchDialogs::ChoosePrinter(QPrinter&, int) {
+  return false;
+}
+
 ScratchDirectory::ScratchDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "quorvin-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch directory");

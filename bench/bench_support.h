@@ -47,8 +47,8 @@ void WriteRecordFile(const std::filesystem::path& directory, int32_t entries);
 
 // Answers every password prompt with kPassword and every confirmation with
 // OK; messages are counted, not shown. The program's own dialogs are shown,
-// painted once as a screen gets them and closed; file choosers are
-// cancelled.
+// painted once as a screen gets them and closed; file choosers and the print
+// dialog are cancelled.
 class BenchDialogs : public app::Dialogs {
  public:
   bool AskPassword(const QString& caption, QString& entry) override;
@@ -61,6 +61,7 @@ class BenchDialogs : public app::Dialogs {
   std::optional<QString> ChooseOpenFile(const QString& caption, const QString& folder,
                                         const QStringList& filters) override;
   std::optional<QString> ChooseFolder(const QString& caption, const QString& folder) override;
+  bool ChoosePrinter(QPrinter& printer, int pages) override;
 
   int messages = 0;
   // Paint events that the views of the dialogs run so far drew (the visible

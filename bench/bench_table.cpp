@@ -4,6 +4,7 @@
 //
 //   bench_table calendar.json numbers.json actions.json startup.json history.json
 //               work_calendar.json history_dialog.json statement.json pay_year.json
+//               statement_output.json
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -420,7 +421,9 @@ void WorkCalendarDialogRows() {
 // 加班费明细单 and 统计, the logic under the painter and the charts: a year's
 // statement of 3,650 entries far within the second that writing its PDF may
 // take, and the figures of 24 months from 100,000 entries far within the
-// 100 ms that opening 统计 may take.
+// 100 ms that opening 统计 may take. Then as the user gets them: the PDF of
+// that year written within the second, beside a bare PDF writer of the same
+// cells; 统计 opened within 100 ms, beside the reading of the entries.
 void StatementRows() {
   using Goal = Beside::Goal;
   BesideRows({
@@ -429,6 +432,12 @@ void StatementRows() {
        1.0},
       {"统计, figures of the last 24 months from 100,000 entries", "BM_Charts/Last24/100000",
        "BM_Floor/CopyStatementEntries/100000", " (copy of the entries)", Goal::Time, 0.1},
+      {"加班费明细单 written as a PDF, one year of 3,650 entries (statement, pages, file)",
+       "BM_Pdf/Year/3650", "BM_Floor/BarePdf/3650",
+       " (bare QPdfWriter, the same cells, no layout)", Goal::Time, 1.0},
+      {"统计 opened from the menu (file, figures, charts, first paint), 100,000 entries",
+       "BM_Dialog/Charts/100000", "BM_Floor/ReadStatementEntries/100000",
+       " (the record book reads the entries)", Goal::Time, 0.1},
   });
 }
 

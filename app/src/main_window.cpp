@@ -25,10 +25,13 @@
 #include "calendar/holidays.h"
 #include "calendar/month_limits.h"
 #include "dialogs/backup_dialog.h"
+#include "dialogs/charts_dialog.h"
 #include "dialogs/history_dialog.h"
 #include "dialogs/time_off_dialog.h"
 #include "app/pay_year_dialog.h"
+#include "dialogs/statement_dialog.h"
 #include "history/reading.h"
+#include "history/statement_source.h"
 #include "pay/pay.h"
 #include "payyear/book.h"
 #include "qt_text.h"
@@ -215,8 +218,10 @@ void MainWindow::BuildMenu() {
        &MainWindow::OpenTimeOff, false},
       {u"菜单年度工资", u"年度工资…", QKeySequence(Qt::CTRL | Qt::Key_Y), &MainWindow::OpenPayYear,
        false},
+      {u"菜单统计", u"统计…", QKeySequence(Qt::CTRL | Qt::Key_G), &MainWindow::OpenCharts, false},
       {u"菜单导出记录", u"导出记录…", QKeySequence(Qt::CTRL | Qt::Key_E),
        &MainWindow::ExportRecords, true},
+      {u"菜单加班费明细单", u"加班费明细单…", QKeySequence(), &MainWindow::OpenStatement, false},
       {u"菜单备份与恢复", u"备份与恢复…", QKeySequence(Qt::CTRL | Qt::Key_B),
        &MainWindow::OpenBackups, false},
       {u"菜单归档往年记录", u"归档往年记录…", QKeySequence(), &MainWindow::ArchivePastYears, false},
@@ -282,6 +287,33 @@ PaySheetOf MainWindow::PaySheets() {
       return std::nullopt;
     }
   };
+}
+
+void MainWindow::OpenCharts() {
+  const values::DateTime now = values::CurrentDateTime();
+  ChartsDialog dialog(history::ReadStatementSource(Book(), ShownRate()),
+                      {values::YearOf(now), values::MonthOf(now)}, dialogs_, this);
+  dialogs_.Run(dialog);
+}
+
+void MainWindow::OpenStatement() {
+  const values::DateTime picked = PickedDate();
+  history::StatementSource source = history::ReadStatementSource(Book(), ShownRate());
+  const history::StatementLines before = source.lines;
+  StatementDialog dialog(std::move(source), {values::YearOf(picked), values::MonthOf(picked)},
+                         dialogs_, this);
+  dialogs_.Run(dialog);
+  // The name and employer typed are kept for the next statement.
+  if (const history::StatementLines typed = dialog.Lines(); typed != before) {
+    if (const records::StoreResult kept = history::KeepStatementLines(Book(), typed); !kept) {
+      ShowNotSaved(kept.failure);
+    }
+  }
+}
+
+std::optional<values::Money> MainWindow::ShownRate() const {
+  if (!hourlyRate_) return std::nullopt;
+  return values::MoneyOfTwoPlaces(*hourlyRate_);
 }
 
 void MainWindow::ExportRecords() {

@@ -33,6 +33,18 @@ constexpr int kDropDownWidth = 13;
 // mark: the accent line, a pixel, the dots and a clear pixel.
 constexpr int kFocusRoom = 5;
 
+// Whether a control's text underlines a mnemonic ("打印(&P)"); the line lies
+// below the text's box, and the focus mark keeps clear of it too.
+bool ShowsMnemonic(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] != u'&') return true;
+    ++i;  // "&&" is an ampersand
+  }
+  return false;
+}
+constexpr int kUnderlineRoom = 2;
+
 // A dotted rectangle, every other pixel, as a classic desktop marks focus.
 void DrawFocusDots(const QRect& rect, QPainter* painter) {
   if (rect.width() < 2 || rect.height() < 2) return;
@@ -190,6 +202,23 @@ void XpSilverStyle::drawControl(ControlElement element, const QStyleOption* opti
       return;
     }
   }
+  // A check box likewise, so that its focus mark goes around its text.
+  if (element == CE_CheckBox) {
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+      QStyleOptionButton part = *button;
+      part.rect = subElementRect(SE_CheckBoxIndicator, button, widget);
+      drawPrimitive(PE_IndicatorCheckBox, &part, painter, widget);
+      part.rect = subElementRect(SE_CheckBoxContents, button, widget);
+      drawControl(CE_CheckBoxLabel, &part, painter, widget);
+      if (button->state & State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(*button);
+        focus.rect = subElementRect(SE_CheckBoxFocusRect, button, widget);
+        drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+      }
+      return;
+    }
+  }
   if (element == CE_PushButton) {
     if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
       drawControl(CE_PushButtonBevel, button, painter, widget);
@@ -197,8 +226,9 @@ void XpSilverStyle::drawControl(ControlElement element, const QStyleOption* opti
       label.rect = subElementRect(SE_PushButtonContents, button, widget);
       drawControl(CE_PushButtonLabel, &label, painter, widget);
       if (button->state & State_HasFocus) {
-        const QRect text = button->fontMetrics.boundingRect(
+        QRect text = button->fontMetrics.boundingRect(
             label.rect, Qt::AlignCenter | Qt::TextShowMnemonic, button->text);
+        if (ShowsMnemonic(button->text)) text.setBottom(text.bottom() + kUnderlineRoom);
         DrawFocusMark(button->rect, subElementRect(SE_PushButtonFocusRect, button, widget), text,
                       painter);
       }
@@ -279,8 +309,13 @@ QSize XpSilverStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
                                       const QSize& contents, const QWidget* widget) const {
   QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
   // Room for the focus mark around a button's text and a list's item.
+  const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+  const int underline = button && ShowsMnemonic(button->text) ? kUnderlineRoom : 0;
   if (type == CT_PushButton) {
-    size = size.expandedTo(contents + QSize(2 * (kFocusRoom + 1), 2 * kFocusRoom));
+    size = size.expandedTo(contents + QSize(2 * (kFocusRoom + 1), 2 * kFocusRoom + underline));
+  } else if (type == CT_CheckBox && button) {
+    // Room for the focus mark around the text's line, as a radio button has.
+    size.setHeight(std::max(size.height(), button->fontMetrics.height() + 6 + underline));
   } else if (type == CT_ComboBox) {
     const auto* list = qstyleoption_cast<const QStyleOptionComboBox*>(option);
     if (list && !list->editable) {
@@ -311,6 +346,19 @@ QRect XpSilverStyle::subElementRect(SubElement element, const QStyleOption* opti
         text = QRect(text.left() - 2, text.top() + (text.height() - lineHeight) / 2 - 2,
                      std::min(textWidth, text.width()) + 4, lineHeight + 4);
         return text.intersected(option->rect);
+      }
+      break;
+    case SE_CheckBoxFocusRect:
+      if (button) {
+        // Around the text's line and a mnemonic's underline, a clear pixel
+        // between, as for a radio button.
+        const QRect room = QProxyStyle::subElementRect(SE_CheckBoxContents, option, widget);
+        const QRect text = button->fontMetrics.boundingRect(
+            room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, button->text);
+        const int underline = ShowsMnemonic(button->text) ? kUnderlineRoom : 0;
+        return QRect(text.left() - 2, text.top() - 2, text.width() + 4,
+                     text.height() + 4 + underline)
+            .intersected(option->rect);
       }
       break;
     case SE_RadioButtonClickRect:

@@ -17,6 +17,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -448,6 +450,27 @@ TEST(QtDialogs, RunShowsADialogModallyAndReturnsItsResult) {
     dialog.accept();
   });
   EXPECT_EQ(dialogs.Run(dialog), QDialog::Accepted);
+}
+
+// The print dialog is the toolkit's, captioned "打印" and speaking Chinese,
+// offering the document's pages and printing into a file; Cancel gives
+// false.
+TEST(QtDialogs, ThePrintDialogOffersTheDocumentsPages) {
+  app::QtDialogs dialogs;
+  QPrinter printer;
+  AnswerNextDialog([](QWidget* w) {
+    auto* dialog = qobject_cast<QPrintDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("打印"));
+    EXPECT_EQ(dialog->minPage(), 1);
+    EXPECT_EQ(dialog->maxPage(), 3);
+    EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+    EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintToFile));
+    EXPECT_TRUE(ButtonTexts(dialog).contains(QStringLiteral("取消")))
+        << ButtonTexts(dialog).join(' ').toStdString();
+    dialog->reject();
+  });
+  EXPECT_FALSE(dialogs.ChoosePrinter(printer, 3));
 }
 
 }  // namespace

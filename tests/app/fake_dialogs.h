@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPrinter>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -23,6 +24,9 @@ class FakeDialogs : public app::Dialogs {
   std::deque<std::optional<app::SaveChoice>> saveAnswers;
   std::deque<std::optional<QString>> openAnswers;
   std::deque<std::optional<QString>> folderAnswers;
+  // Answers of the print dialog in order: the PDF file the printer then
+  // prints into, as a print dialog's 打印到文件 does; nullopt is Cancel.
+  std::deque<std::optional<QString>> printAnswers;
 
   // Called with each prompt's caption before it is answered.
   std::function<void(const QString& caption)> onPrompt;
@@ -35,7 +39,8 @@ class FakeDialogs : public app::Dialogs {
   // Everything shown, one line each: "prompt <caption>", "error <text>",
   // "info <text>", "confirm <text>", "fatal <text>", "dialog <object name>",
   // "save <caption> <proposed path> <filters joined by ;;>",
-  // "open <caption> <folder> <filters>", "folder <caption> <folder>".
+  // "open <caption> <folder> <filters>", "folder <caption> <folder>",
+  // "print <document name> <pages>".
   QStringList shown;
 
   bool AskPassword(const QString& caption, QString& entry) override {
@@ -78,6 +83,14 @@ class FakeDialogs : public app::Dialogs {
   std::optional<QString> ChooseFolder(const QString& caption, const QString& folder) override {
     shown << "folder " + caption + " " + folder;
     return Next(folderAnswers);
+  }
+  bool ChoosePrinter(QPrinter& printer, int pages) override {
+    shown << "print " + printer.docName() + " " + QString::number(pages);
+    const std::optional<QString> file = Next(printAnswers);
+    if (!file) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(*file);
+    return true;
   }
 
  private:

@@ -55,8 +55,9 @@ TEST_F(MenuTest, ARightClickOnBareBackgroundOpensTheMenu) {
   }
   EXPECT_EQ(items,
             (QStringList{"菜单加班明细 加班明细… Ctrl+H", "菜单工作日历 工作日历… Ctrl+L",
-                         "菜单调休与年假 调休与年假… Ctrl+T", "菜单年度工资 年度工资… Ctrl+Y", "—",
-                         "菜单导出记录 导出记录… Ctrl+E", "菜单备份与恢复 备份与恢复… Ctrl+B",
+                         "菜单调休与年假 调休与年假… Ctrl+T", "菜单年度工资 年度工资… Ctrl+Y",
+                         "菜单统计 统计… Ctrl+G", "—", "菜单导出记录 导出记录… Ctrl+E",
+                         "菜单加班费明细单 加班费明细单… ", "菜单备份与恢复 备份与恢复… Ctrl+B",
                          "菜单归档往年记录 归档往年记录… ", "—", "菜单关于 关于 "}));
   menu_->hide();
 
@@ -99,6 +100,8 @@ TEST_F(MenuTest, ShortcutsRunTheActionsFromAnywhereInTheWindow) {
       {window_.get(), Qt::Key_H, "dialog 对话框加班明细"},
       {window_.get(), Qt::Key_E, "dialog 对话框导出记录"},
       {window_.get(), Qt::Key_B, "dialog 对话框备份与恢复"},
+      {window_.get(), Qt::Key_G, "dialog 对话框统计"},
+      {hours, Qt::Key_G, "dialog 对话框统计"},
       {hours, Qt::Key_E, "dialog 对话框导出记录"},
       {hours, Qt::Key_H, "dialog 对话框加班明细"},
       {testing_app::DateBox(*window_), Qt::Key_E, "dialog 对话框导出记录"},

@@ -46,6 +46,7 @@ class NoDialogs : public app::Dialogs {
   std::optional<QString> ChooseFolder(const QString&, const QString&) override {
     return std::nullopt;
   }
+  bool ChoosePrinter(QPrinter&, int) override { return false; }
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 namespace app {
@@ -57,6 +58,11 @@ class Dialogs {
 
   // A folder chooser, opened in `folder`.
   virtual std::optional<QString> ChooseFolder(const QString& caption, const QString& folder) = 0;
+
+  // The system's print dialog for `printer`, over a document of `pages`
+  // pages (the range it offers). True for 打印: the printer then holds the
+  // chosen printer or file, pages and copies.
+  virtual bool ChoosePrinter(QPrinter& printer, int pages) = 0;
 };
 
 // The real dialogs of the toolkit.
@@ -73,6 +79,7 @@ class QtDialogs : public Dialogs {
   std::optional<QString> ChooseOpenFile(const QString& caption, const QString& folder,
                                         const QStringList& filters) override;
   std::optional<QString> ChooseFolder(const QString& caption, const QString& folder) override;
+  bool ChoosePrinter(QPrinter& printer, int pages) override;
 
  private:
   // The window a file chooser stands over: the given parent, else the open

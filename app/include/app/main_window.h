@@ -15,6 +15,7 @@
 #include "records/record_types.h"
 #include "records/record_book.h"
 #include "values/dates.h"
+#include "values/money.h"
 #include "values/text.h"
 
 class QContextMenuEvent;
@@ -36,8 +37,9 @@ struct WindowHooks {
 // Beyond the layout, the window has a menu that a right click on its bare
 // background opens (右键菜单; the edit boxes keep their own), whose items are
 // the window's actions, also reached by their shortcuts: 菜单加班明细
-// (Ctrl+H), 菜单工作日历 (Ctrl+L), 菜单调休与年假 (Ctrl+T), 菜单年度工资 (Ctrl+Y), 菜单导出记录
-// (Ctrl+E), 菜单备份与恢复 (Ctrl+B), 菜单归档往年记录 and 菜单关于.
+// (Ctrl+H), 菜单工作日历 (Ctrl+L), 菜单调休与年假 (Ctrl+T), 菜单年度工资 (Ctrl+Y), 菜单统计
+// (Ctrl+G), 菜单导出记录 (Ctrl+E), 菜单加班费明细单, 菜单备份与恢复 (Ctrl+B), 菜单归档往年记录
+// and 菜单关于.
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -82,7 +84,9 @@ class MainWindow : public QWidget {
   void OpenWorkCalendar();
   void OpenTimeOff();
   void OpenPayYear();
+  void OpenCharts();
   void ExportRecords();
+  void OpenStatement();
   void OpenBackups();
   void ArchivePastYears();
   void ShowAbout();
@@ -121,9 +125,10 @@ class MainWindow : public QWidget {
   values::DateTime limitsDate_ = 0;
   std::optional<QPoint> dragOffset_;
 
-  // The hourly rate of the results last shown, for the work calendar; none
-  // until 结果输出 or 刷新.
+  // The hourly rate of the results last shown, for the work calendar, the
+  // statement and the charts; none until 结果输出 or 刷新.
   std::optional<double> hourlyRate_;
+  std::optional<values::Money> ShownRate() const;
 
   // The month number of the last counted month; empty until totals are read.
   values::Text countedMonthText;

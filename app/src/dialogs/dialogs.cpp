@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -248,6 +250,18 @@ std::optional<QString> QtDialogs::ChooseFolder(const QString& caption, const QSt
     return std::nullopt;
   }
   return chooser.selectedFiles().front();
+}
+
+bool QtDialogs::ChoosePrinter(QPrinter& printer, int pages) {
+  QPrintDialog dialog(&printer, Owner());
+  dialog.setWindowTitle(QStringLiteral("打印"));
+  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint);
+  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                    QAbstractPrintDialog::PrintShowPageSize |
+                    QAbstractPrintDialog::PrintCollateCopies);
+  dialog.setMinMax(1, std::max(1, pages));
+  return dialog.exec() == QDialog::Accepted;
 }
 
 QString FatalErrorText(int code, const QString& message) {

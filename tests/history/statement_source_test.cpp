@@ -1,0 +1,172 @@
+// What 加班费明细单 and 统计 read from the session: the entries in the
+// statement's form (those of unknown year left out and counted), the rates,
+// and the name and employer lines kept in the record file, written only when
+// they change.
+#include "history/statement_source.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "history_fixture.h"
+#include "records/record_book.h"
+#include "values/dates.h"
+#include "values/gbk.h"
+
+namespace history::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using statement::Category;
+
+constexpr records::KeyCost kCheapKeys{1, 8192};
+
+TEST(StatementEntries, EveryEntryOfAKnownYearKeepsItsDayCategoryHoursAndMoment) {
+  const History history = FixtureHistory();
+  const StatementEntries read = StatementEntriesOf(history);
+  EXPECT_EQ(read.unknownYear, 2);
+
+  struct Expected {
+    values::CivilDate date;
+    Category category;
+    int32_t hours;
+    values::DateTime recordedAt;
+  };
+  // In the history's order: the archive of 2025 first, then the record file.
+  const Expected expected[] = {
+      {{2025, 12, 30}, Category::G1, 3, At(2025, 12, 30, 20, 5)},
+      {{2025, 12, 31}, Category::G2, 8, At(2026, 1, 2, 9, 0)},
+      {{2026, 3, 7}, Category::G2, 8, At(2026, 3, 8, 9, 15)},
+      {{2026, 3, 9}, Category::G1, 2, At(2026, 3, 9, 21, 30)},
+      {{2026, 4, 6}, Category::PersonalLeave, 4, At(2026, 4, 6, 8, 0)},
+  };
+  ASSERT_EQ(read.entries.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    const statement::Entry& e = read.entries[i];
+    EXPECT_EQ(e.date, expected[i].date);
+    EXPECT_EQ(e.category, expected[i].category);
+    EXPECT_EQ(e.hours, expected[i].hours);
+    ASSERT_TRUE(e.recordedAt.has_value());
+    EXPECT_EQ(values::DateTimeText(*e.recordedAt), values::DateTimeText(expected[i].recordedAt));
+    EXPECT_FALSE(e.timeOff);
+  }
+}
+
+TEST(StatementEntries, EachCategoryOfTheRecordIsTheStatementsOwn) {
+  EntryFile file;
+  const records::EntryCategory all[] = {
+      records::EntryCategory::G1, records::EntryCategory::G2, records::EntryCategory::G3,
+      records::EntryCategory::PersonalLeave, records::EntryCategory::SickLeave};
+  for (int i = 0; i < 5; ++i)
+    file.entries.push_back(Dated(2026, 5, 1 + i, all[i], 1, std::nullopt));
+  std::vector<EntryFile> files;
+  files.push_back(std::move(file));
+  const StatementEntries read = StatementEntriesOf(History(std::move(files)));
+  std::vector<std::string> names;
+  for (const statement::Entry& e : read.entries) {
+    names.push_back(values::GbkToUtf8(statement::CategoryName(e.category)));
+    EXPECT_FALSE(e.recordedAt.has_value());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"G1", "G2", "G3", "事假旷工", "病假"}));
+}
+
+TEST(StatementFileName, NamesTheMonthOrTheSpan) {
+  EXPECT_EQ(values::GbkToUtf8(StatementFileName({{2026, 3}, {2026, 3}})),
+            "加班费明细单-2026-03.pdf");
+  EXPECT_EQ(values::GbkToUtf8(StatementFileName({{2025, 11}, {2026, 10}})),
+            "加班费明细单-2025-11至2026-10.pdf");
+}
+
+// A record book in a directory of its own with one entry: G2 8 hours on
+// 2026-03-02.
+class StatementSourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/statement-source-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    directory_ = name;
+    values::SetClock([] { return values::MakeDateTime(2026, 3, 2, 20, 0, 0); });
+    book_ = Open(true);
+    ASSERT_EQ(book_->Record(values::MakeDate(2026, 3, 2), "8", records::EntryCategory::G2).outcome,
+              records::RecordOutcome::Recorded);
+  }
+  void TearDown() override {
+    book_.reset();
+    values::SetClock(nullptr);
+    fs::remove_all(directory_);
+  }
+
+  std::unique_ptr<records::RecordBook> Open(bool create) {
+    records::RecordFile file(values::Utf8ToGbk(directory_.string()), kCheapKeys);
+    if (create) {
+      EXPECT_EQ(file.Create([] {
+        return records::RecordFile::PasswordPair{records::PasswordKey::FromTyped("pw"),
+                                                 records::PasswordKey::FromTyped("pw")};
+      }),
+                records::RecordFile::CreateOutcome::Created);
+    }
+    records::RecordFile::Opened opened = file.Open(records::PasswordKey::FromTyped("pw"));
+    EXPECT_EQ(opened.status, records::RecordFile::OpenStatus::Opened);
+    return std::move(opened.book);
+  }
+
+  fs::path directory_;
+  std::unique_ptr<records::RecordBook> book_;
+};
+
+TEST_F(StatementSourceTest, TheLinesAreKeptInTheFileAndWrittenOnlyWhenTheyChange) {
+  EXPECT_EQ(ReadStatementLines(*book_), StatementLines{});
+  const size_t backups = book_->Backups().size();
+
+  // Nothing to keep: the file stays as it is.
+  ASSERT_TRUE(KeepStatementLines(*book_, StatementLines{}));
+  EXPECT_EQ(book_->Backups().size(), backups);
+
+  const StatementLines lines{values::Utf8ToGbk("张三"), values::Utf8ToGbk("某某有限公司")};
+  ASSERT_TRUE(KeepStatementLines(*book_, lines));
+  EXPECT_EQ(book_->Backups().size(), backups + 2) << "each line is a change of its own";
+  // Another session of the same file reads them.
+  book_.reset();
+  book_ = Open(false);
+  EXPECT_EQ(ReadStatementLines(*book_), lines);
+
+  // The same lines again write nothing; one changed line writes once.
+  ASSERT_TRUE(KeepStatementLines(*book_, lines));
+  EXPECT_EQ(book_->Backups().size(), backups + 2);
+  const StatementLines renamed{lines.name, values::Text()};
+  ASSERT_TRUE(KeepStatementLines(*book_, renamed));
+  EXPECT_EQ(book_->Backups().size(), backups + 3);
+  EXPECT_EQ(ReadStatementLines(*book_), renamed);
+  // The entries are untouched.
+  EXPECT_EQ(book_->Entries().size(), 1u);
+}
+
+TEST_F(StatementSourceTest, TheSourceHoldsTheEntriesTheLinesAndTheRateOfTheShownResults) {
+  ASSERT_TRUE(KeepStatementLines(*book_, {values::Utf8ToGbk("李四"), values::Text()}));
+
+  const StatementSource before = ReadStatementSource(*book_, std::nullopt);
+  ASSERT_EQ(before.entries.entries.size(), 1u);
+  EXPECT_EQ(before.entries.entries[0].date, (values::CivilDate{2026, 3, 2}));
+  EXPECT_EQ(before.entries.entries[0].category, Category::G2);
+  EXPECT_EQ(before.entries.unknownYear, 0);
+  EXPECT_EQ(values::GbkToUtf8(before.lines.name), "李四");
+  EXPECT_TRUE(before.unreadableYears.empty());
+  // Before any results no month has a rate; after, every month has theirs.
+  EXPECT_EQ(before.rate({2026, 3}), std::nullopt);
+  EXPECT_EQ(before.rate({2020, 1}), std::nullopt);
+  const StatementSource after = ReadStatementSource(*book_, values::Money{1161});
+  EXPECT_EQ(after.rate({2026, 3}), values::Money{1161});
+  EXPECT_EQ(after.rate({2020, 1}), values::Money{1161});
+  // The schedule is 双休 and no time off is in use.
+  EXPECT_TRUE(after.schedule.Periods().empty());
+  EXPECT_FALSE(after.timeOff.inUse);
+  EXPECT_TRUE(after.timeOff.taken.empty());
+}
+
+}  // namespace
+}  // namespace history::testing
