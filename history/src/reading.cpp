@@ -27,19 +27,11 @@ HistorySource ReadHistory(records::RecordBook& book) {
   auto kept = std::make_shared<const TimeOffRecords>(ReadTimeOff(book));
   timeOff.taken = kept->taken;
   timeOff.markOf = [kept](const records::Entry& e) {
-    if (!e.date || e.hours < 0 ||
-        !values::IsOvertime(static_cast<values::HourCategory>(static_cast<int>(e.category)))) {
-      return TimeOffMark::None;
-    }
-    const values::CivilDate date{values::YearOf(*e.date), values::MonthOf(*e.date),
-                                 values::DayOf(*e.date)};
-    const leave::TimeOffOutcome outcome = leave::TimeOffOf(
-        kept->schedule,
-        {date, int64_t{e.hours} * calendar::kHundredthsPerHour, kept->ChoiceOn(date)},
-        kept->settings);
-    if (outcome.timeOff > 0) return TimeOffMark::TimeOff;
-    return outcome.refusal != leave::TimeOffRefusal::None ? TimeOffMark::Refused
-                                                          : TimeOffMark::None;
+    const std::optional<leave::TimeOffOutcome> outcome = kept->OutcomeOf(e);
+    if (!outcome) return TimeOffMark::None;
+    if (outcome->timeOff > 0) return TimeOffMark::TimeOff;
+    return outcome->refusal != leave::TimeOffRefusal::None ? TimeOffMark::Refused
+                                                           : TimeOffMark::None;
   };
   source.history = History(std::move(files), std::move(timeOff));
   return source;
@@ -81,19 +73,37 @@ bool TimeOffRecords::MarkedAsTimeOff(values::CivilDate date) const {
          calendar::HoursClass::Rest;
 }
 
+namespace {
+
+// An entry's overtime with its choice; std::nullopt for an entry that is no
+// overtime of a known day.
+std::optional<leave::OvertimeEntry> OvertimeEntryOf(const TimeOffRecords& kept,
+                                                    const records::Entry& e) {
+  if (!e.date || e.hours < 0) return std::nullopt;
+  if (!values::IsOvertime(static_cast<values::HourCategory>(static_cast<int>(e.category)))) {
+    return std::nullopt;
+  }
+  const values::CivilDate date{values::YearOf(*e.date), values::MonthOf(*e.date),
+                               values::DayOf(*e.date)};
+  return leave::OvertimeEntry{date, int64_t{e.hours} * calendar::kHundredthsPerHour,
+                              kept.ChoiceOn(date)};
+}
+
+}  // namespace
+
 std::vector<leave::OvertimeEntry> TimeOffRecords::OvertimeOf(
     std::span<const records::Entry> entries) const {
   std::vector<leave::OvertimeEntry> overtime;
   for (const records::Entry& e : entries) {
-    if (!e.date || e.hours < 0) continue;
-    if (!values::IsOvertime(static_cast<values::HourCategory>(static_cast<int>(e.category)))) {
-      continue;
-    }
-    const values::CivilDate date{values::YearOf(*e.date), values::MonthOf(*e.date),
-                                 values::DayOf(*e.date)};
-    overtime.push_back({date, int64_t{e.hours} * calendar::kHundredthsPerHour, ChoiceOn(date)});
+    if (std::optional<leave::OvertimeEntry> o = OvertimeEntryOf(*this, e)) overtime.push_back(*o);
   }
   return overtime;
+}
+
+std::optional<leave::TimeOffOutcome> TimeOffRecords::OutcomeOf(const records::Entry& entry) const {
+  const std::optional<leave::OvertimeEntry> overtime = OvertimeEntryOf(*this, entry);
+  if (!overtime) return std::nullopt;
+  return leave::TimeOffOf(schedule, *overtime, settings);
 }
 
 TimeOffRecords ReadTimeOff(records::RecordBook& book) {

@@ -1,10 +1,14 @@
 #include "history/statement_source.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <utility>
 
 #include "history/reading.h"
+#include "pay/exact_pay.h"
+#include "payroll/year_settings.h"
 #include "values/gbk.h"
 
 namespace history {
@@ -40,6 +44,7 @@ StatementEntries StatementEntriesOf(const History& history) {
   StatementEntries out;
   out.entries.reserve(history.Rows().size());
   for (const Row& row : history.Rows()) {
+    if (row.timeOffTaken) continue;
     if (!row.year) {
       ++out.unknownYear;
       continue;
@@ -49,24 +54,42 @@ StatementEntries StatementEntriesOf(const History& history) {
     e.category = static_cast<statement::Category>(row.entry.category);
     e.hours = row.entry.hours;
     e.recordedAt = row.entry.recordedAt;
-    e.timeOff = false;
+    e.timeOff = row.mark != TimeOffMark::None;
     out.entries.push_back(e);
   }
   return out;
 }
 
-calendar::ScheduleHistory ScheduleOf(records::RecordBook& /*book*/) {
-  return calendar::ScheduleHistory();
-}
-
-TimeOffRecord TimeOffOf(records::RecordBook& /*book*/) {
-  return TimeOffRecord();
-}
-
-statement::RateOfMonth MonthRatesOf(records::RecordBook& /*book*/,
+statement::RateOfMonth MonthRatesOf(records::RecordBook& book,
                                     std::optional<values::Money> shownRate) {
-  if (shownRate) return statement::SameRate(*shownRate);
-  return [](statement::YearMonth) { return std::optional<values::Money>(); };
+  // The months 年度工资 sets, by year and month: each holds until a later
+  // month of its year sets its own.
+  std::vector<payroll::StoredMonth> set;
+  for (const std::string& item : book.Items(records::ItemKind::MonthPaySettings)) {
+    if (std::optional<payroll::StoredMonth> m = payroll::DecodeMonth(item)) {
+      set.push_back(std::move(*m));
+    }
+  }
+  const auto when = [](const payroll::StoredMonth& m) { return std::pair(m.year, m.month); };
+  std::stable_sort(set.begin(), set.end(), [&](const payroll::StoredMonth& a,
+                                               const payroll::StoredMonth& b) {
+    return when(a) < when(b);
+  });
+  return [set = std::move(set), shownRate, when](
+             statement::YearMonth month) -> std::optional<values::Money> {
+    // The last month set at or before this one (a month set twice: the later).
+    const auto it = std::partition_point(set.begin(), set.end(), [&](const payroll::StoredMonth& m) {
+      return when(m) <= std::pair(month.year, month.month);
+    });
+    if (it != set.begin()) {
+      const payroll::StoredMonth& inForce = *std::prev(it);
+      if (inForce.year == month.year &&
+          pay::BaseWageOf(inForce.settings.earnings) > values::Money{0}) {
+        return pay::HourlyRateOf(inForce.settings.earnings);
+      }
+    }
+    return shownRate;
+  };
 }
 
 StatementLines ReadStatementLines(records::RecordBook& book) {
@@ -89,8 +112,15 @@ StatementSource ReadStatementSource(records::RecordBook& book,
   HistorySource read = ReadHistory(book);
   source.entries = StatementEntriesOf(read.history);
   source.unreadableYears = std::move(read.unreadableYears);
-  source.schedule = ScheduleOf(book);
-  source.timeOff = TimeOffOf(book);
+  TimeOffRecords kept = ReadTimeOff(book);
+  source.timeOff.inUse =
+      kept.settings.timeOffByDefault || !kept.taken.empty() ||
+      std::any_of(kept.choices.begin(), kept.choices.end(), [](const leave::EntryChoice& c) {
+        return c.choice == leave::TimeOffChoice::TimeOff;
+      });
+  source.timeOff.expiryMonths = kept.settings.expiryMonths;
+  source.timeOff.taken = std::move(kept.taken);
+  source.schedule = std::move(kept.schedule);
   source.rate = MonthRatesOf(book, shownRate);
   source.lines = ReadStatementLines(book);
   return source;

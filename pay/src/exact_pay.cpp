@@ -26,12 +26,20 @@ constexpr Factor FactorOf(HourCategory category) {
 
 }  // namespace
 
+Money BaseWageOf(const Earnings& earnings) {
+  return earnings.wage + earnings.postAllowance + earnings.positionAllowance +
+         earnings.regionalAllowance;
+}
+
+Money HourlyRateOf(const Earnings& earnings) {
+  return values::RoundQuotient(BaseWageOf(earnings).fen, kHoursPerMonth);
+}
+
 ExactPay ComputeExactPay(const Earnings& earnings, std::span<const HoursEntry> entries,
                          const Withholdings& withholdings) {
   ExactPay out;
-  out.base = earnings.wage + earnings.postAllowance + earnings.positionAllowance +
-             earnings.regionalAllowance;
-  out.hourlyRate = values::RoundQuotient(out.base.fen, kHoursPerMonth);
+  out.base = BaseWageOf(earnings);
+  out.hourlyRate = HourlyRateOf(earnings);
   for (const HoursEntry& e : entries) {
     switch (e.category) {
       case HourCategory::G1:

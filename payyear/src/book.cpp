@@ -44,14 +44,20 @@ std::vector<std::string> DeductionPayloads(const YearPlan& plan) {
 
 }  // namespace
 
-YearHours PaidHoursOf(std::span<const records::Entry> entries, int32_t year) {
-  YearHours hours;
+PaidYear PaidHoursOf(std::span<const records::Entry> entries, int32_t year,
+                     const history::TimeOffRecords& timeOff) {
+  PaidYear paid;
   for (const records::Entry& e : entries) {
     if (!e.date || values::YearOf(*e.date) != year) continue;
-    hours[static_cast<size_t>(values::MonthOf(*e.date) - 1)].push_back(
+    if (const std::optional<leave::TimeOffOutcome> outcome = timeOff.OutcomeOf(e);
+        outcome && outcome->timeOff > 0) {
+      paid.timeOffHours += e.hours;
+      continue;
+    }
+    paid.hours[static_cast<size_t>(values::MonthOf(*e.date) - 1)].push_back(
         {static_cast<values::HourCategory>(static_cast<int>(e.category)), e.hours});
   }
-  return hours;
+  return paid;
 }
 
 YearPlan ReadPlan(records::RecordBook& book, int32_t year) {
@@ -79,16 +85,18 @@ YearPlan ReadPlan(records::RecordBook& book, int32_t year) {
 YearEditor OpenYear(records::RecordBook& book, int32_t year) {
   YearPlan plan = ReadPlan(book, year);
   const records::RecordBook::YearEntries read = book.EntriesOfYear(year);
-  YearHours hours = PaidHoursOf(read.entries, year);
+  const history::TimeOffRecords timeOff = history::ReadTimeOff(book);
+  PaidYear paid = PaidHoursOf(read.entries, year, timeOff);
   // A year kept apart in its archive adds that archive's entries.
   const std::vector<records::Entry> archived = history::ArchiveYears(book).Read(year);
   if (!archived.empty()) {
-    const YearHours more = PaidHoursOf(archived, year);
-    for (size_t m = 0; m < hours.size(); ++m) {
-      hours[m].insert(hours[m].end(), more[m].begin(), more[m].end());
+    const PaidYear more = PaidHoursOf(archived, year, timeOff);
+    for (size_t m = 0; m < paid.hours.size(); ++m) {
+      paid.hours[m].insert(paid.hours[m].end(), more.hours[m].begin(), more.hours[m].end());
     }
+    paid.timeOffHours += more.timeOffHours;
   }
-  return YearEditor(std::move(plan), std::move(hours), read.unknownYear);
+  return YearEditor(std::move(plan), std::move(paid.hours), read.unknownYear, paid.timeOffHours);
 }
 
 records::StoreResult SavePlan(records::RecordBook& book, const YearPlan& plan,

@@ -273,11 +273,13 @@ ParsedMonth ParseMonthForm(const MonthForm& f) {
 
 // ---- The editor ------------------------------------------------------------------
 
-YearEditor::YearEditor(YearPlan plan, YearHours hours, int32_t unknownYearEntries)
+YearEditor::YearEditor(YearPlan plan, YearHours hours, int32_t unknownYearEntries,
+                       int32_t timeOffHours)
     : plan_(std::move(plan)),
       saved_(plan_),
       hours_(std::move(hours)),
-      unknownYearEntries_(unknownYearEntries) {
+      unknownYearEntries_(unknownYearEntries),
+      timeOffHours_(timeOffHours) {
   Recompute();
 }
 
@@ -287,10 +289,16 @@ void YearEditor::Recompute() {
 }
 
 Text YearEditor::HoursNote() const {
-  std::string note = "应发按" + std::to_string(Year()) + "年各月记录的加班和请假小时计算";
+  std::vector<std::string> asides;
   if (unknownYearEntries_ > 0) {
-    note += "（年份未知的" + std::to_string(unknownYearEntries_) + "条记录不计入任何一年）";
+    asides.push_back("年份未知的" + std::to_string(unknownYearEntries_) + "条记录不计入任何一年");
   }
+  if (timeOffHours_ > 0) {
+    asides.push_back("已转调休的" + std::to_string(timeOffHours_) + "小时加班不计工资");
+  }
+  std::string note = "应发按" + std::to_string(Year()) + "年各月记录的加班和请假小时计算";
+  for (size_t i = 0; i < asides.size(); ++i) note += (i == 0 ? "（" : "；") + asides[i];
+  if (!asides.empty()) note += "）";
   return values::Utf8ToGbk(note + "。");
 }
 

@@ -1,7 +1,8 @@
 // What 加班费明细单 and 统计 read from the session: the entries in the
-// statement's form (those of unknown year left out and counted), the rates,
-// and the name and employer lines kept in the record file, written only when
-// they change.
+// statement's form (those of unknown year left out and counted), the
+// schedule and time off of 调休与年假, the rates of 年度工资 and of the
+// window, and the name and employer lines kept in the record file, written
+// only when they change.
 #include "history/statement_source.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "history/reading.h"
+#include "history/time_off_desk.h"
 #include "history_fixture.h"
+#include "payroll/year_settings.h"
 #include "records/record_book.h"
+#include "time_off_book.h"
 #include "values/dates.h"
 #include "values/gbk.h"
 
@@ -162,10 +167,79 @@ TEST_F(StatementSourceTest, TheSourceHoldsTheEntriesTheLinesAndTheRateOfTheShown
   const StatementSource after = ReadStatementSource(*book_, values::Money{1161});
   EXPECT_EQ(after.rate({2026, 3}), values::Money{1161});
   EXPECT_EQ(after.rate({2020, 1}), values::Money{1161});
-  // The schedule is 双休 and no time off is in use.
+  // Nothing kept by 调休与年假: 双休 and no time off in use.
   EXPECT_TRUE(after.schedule.Periods().empty());
   EXPECT_FALSE(after.timeOff.inUse);
   EXPECT_TRUE(after.timeOff.taken.empty());
+}
+
+// Under 双休 until March and 单休 from then on, with time off by default:
+// the rest days' overtime is marked, the Saturday of 单休 and the holiday are
+// not, and the time off taken is no entry.
+TEST_F(TimeOffBook, TheSourceTakesTheScheduleAndTimeOffKept) {
+  Record(2026, 1, 31, records::EntryCategory::G2, "8");  // Saturday under 双休
+  Record(2026, 3, 7, records::EntryCategory::G2, "8");   // Saturday under 单休: a working day
+  Record(2026, 3, 8, records::EntryCategory::G2, "4");   // Sunday
+  Record(2026, 4, 5, records::EntryCategory::G3, "8");   // 清明
+  now_ = values::MakeDateTime(2026, 4, 20, 9, 0, 0);
+  {
+    TimeOffDesk desk(*book_, {2026, 4, 20});
+    ASSERT_TRUE(desk.ChangeSchedule({2026, 3, 1}, calendar::SixDaySchedule()));
+    ASSERT_TRUE(desk.SetSettings({true, 6}));
+    ASSERT_TRUE(desk.TakeTimeOff({2026, 3, 20}, "3.5"));
+  }
+
+  const StatementSource source = ReadStatementSource(*book_, std::nullopt);
+  std::vector<std::pair<values::CivilDate, bool>> marks;
+  for (const statement::Entry& e : source.entries.entries) marks.emplace_back(e.date, e.timeOff);
+  EXPECT_EQ(marks, (std::vector<std::pair<values::CivilDate, bool>>{{{2026, 1, 31}, true},
+                                                                    {{2026, 3, 7}, false},
+                                                                    {{2026, 3, 8}, true},
+                                                                    {{2026, 4, 5}, false}}));
+  EXPECT_EQ(source.schedule, ReadTimeOff(*book_).schedule);
+  ASSERT_EQ(source.schedule.Periods().size(), 1u);
+  EXPECT_TRUE(source.timeOff.inUse);
+  EXPECT_EQ(source.timeOff.expiryMonths, 6);
+  ASSERT_EQ(source.timeOff.taken.size(), 1u);
+  EXPECT_EQ(source.timeOff.taken[0].hours, 350);
+}
+
+// A month that 年度工资 sets with a base wage has that wage's rate, until a
+// later month of the same year sets its own; every other month the window's.
+TEST_F(StatementSourceTest, AMonthSetInThePayYearHasTheRateOfItsBaseWage) {
+  const auto month = [](int32_t year, int32_t m, int64_t wageYuan) {
+    payroll::StoredMonth stored;
+    stored.year = year;
+    stored.month = m;
+    stored.settings = payroll::DefaultMonthPaySettings();
+    stored.settings.earnings.wage = values::Money{wageYuan * 100};
+    return payroll::EncodeMonth(stored);
+  };
+  ASSERT_TRUE(book_->ReplaceItems(records::ItemKind::MonthPaySettings,
+                                  {month(2026, 6, 6000), month(2026, 3, 5000),
+                                   month(2026, 3, 5220), month(2025, 1, 4000),
+                                   month(2026, 9, 0)}));
+  const values::Money shown{1161};
+  const StatementSource source = ReadStatementSource(*book_, shown);
+  struct Case {
+    statement::YearMonth month;
+    std::optional<values::Money> rate;
+  };
+  const Case cases[] = {
+      {{2026, 2}, shown},                 // before the year's first setting
+      {{2026, 3}, values::Money{3000}},   // set twice: the later, 5220 / 174
+      {{2026, 5}, values::Money{3000}},   // carried
+      {{2026, 6}, values::Money{3448}},   // 6000 / 174 = 34.482…
+      {{2026, 9}, shown},                 // no base wage
+      {{2025, 12}, values::Money{2299}},  // 4000 / 174 = 22.988…
+      {{2027, 1}, shown},                 // a year sets nothing of its own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.month.year) + "-" + std::to_string(c.month.month));
+    EXPECT_EQ(source.rate(c.month), c.rate);
+  }
+  // Without results shown, the months 年度工资 does not cover have none.
+  EXPECT_EQ(ReadStatementSource(*book_, std::nullopt).rate({2026, 2}), std::nullopt);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "history/time_off_desk.h"
 #include "values/dates.h"
 #include "values/gbk.h"
 
@@ -160,9 +161,42 @@ TEST_F(PayYearBookTest, EntriesOfUnknownYearCountInNoYear) {
   records::Entry dated = undated;
   dated.date = values::MakeDate(2026, 3, 7);
   const std::vector<records::Entry> entries = {undated, dated};
-  const YearHours hours = PaidHoursOf(entries, 2026);
+  const YearHours hours = PaidHoursOf(entries, 2026, {}).hours;
   EXPECT_EQ(hours[2].size(), 1u);
-  EXPECT_TRUE(PaidHoursOf(entries, 2025)[2].empty());
+  EXPECT_TRUE(PaidHoursOf(entries, 2025, {}).hours[2].empty());
+}
+
+// Rest-day overtime taken as time off (调休与年假) is not paid: under 单休
+// from March with time off by default, the Saturday of 双休 and the Sunday
+// leave the pay; the Saturday of 单休 (a working day), the holiday chosen for
+// time off (refused: paid 3 times) and the one chosen for pay stay.
+TEST_F(PayYearBookTest, OvertimeTakenAsTimeOffIsNotPaid) {
+  Record(2026, 1, 31, EntryCategory::G2, "8");  // Saturday under 双休
+  Record(2026, 3, 7, EntryCategory::G1, "8");   // Saturday under 单休
+  Record(2026, 3, 8, EntryCategory::G2, "4");   // Sunday
+  Record(2026, 3, 15, EntryCategory::G2, "6");  // Sunday, chosen for pay
+  Record(2026, 4, 5, EntryCategory::G3, "8");   // 清明
+  Record(2026, 4, 6, EntryCategory::PersonalLeave, "2");
+  now_ = values::MakeDateTime(2026, 4, 20, 9, 0, 0);
+  {
+    history::TimeOffDesk desk(*book_, {2026, 4, 20});
+    ASSERT_TRUE(desk.ChangeSchedule({2026, 3, 1}, calendar::SixDaySchedule()));
+    ASSERT_TRUE(desk.SetSettings({true, std::nullopt}));
+    ASSERT_TRUE(desk.SetChoice({2026, 3, 15}, leave::TimeOffChoice::Pay));
+    ASSERT_TRUE(desk.SetChoice({2026, 4, 5}, leave::TimeOffChoice::TimeOff));
+  }
+  const YearEditor year = OpenYear(*book_, 2026);
+  std::vector<std::pair<values::HourCategory, int32_t>> paid;
+  for (const auto& month : year.Hours()) {
+    for (const pay::HoursEntry& h : month) paid.emplace_back(h.category, h.hours);
+  }
+  EXPECT_EQ(paid, (std::vector<std::pair<values::HourCategory, int32_t>>{
+                      {values::HourCategory::G1, 8},
+                      {values::HourCategory::G2, 6},
+                      {values::HourCategory::G3, 8},
+                      {values::HourCategory::PersonalLeave, 2}}));
+  EXPECT_EQ(values::GbkToUtf8(year.HoursNote()),
+            "应发按2026年各月记录的加班和请假小时计算（已转调休的12小时加班不计工资）。");
 }
 
 TEST_F(PayYearBookTest, TheSheetOfAnExport) {

@@ -243,6 +243,9 @@ TEST(PayYearEditor, TheNoteOnHours) {
             "应发按2026年各月记录的加班和请假小时计算（年份未知的2条记录不计入任何一年）。");
   EXPECT_EQ(Utf8(YearEditor(EmptyPlan(2025), YearHours{}).HoursNote()),
             "应发按2025年各月记录的加班和请假小时计算。");
+  EXPECT_EQ(Utf8(YearEditor(EmptyPlan(2025), YearHours{}, 1, 12).HoursNote()),
+            "应发按2025年各月记录的加班和请假小时计算（年份未知的1条记录不计入任何一年；"
+            "已转调休的12小时加班不计工资）。");
 }
 
 }  // namespace

@@ -87,6 +87,9 @@ struct TimeOffRecords {
   // ledger and the pay take it, each with its choice.
   [[nodiscard]] std::vector<leave::OvertimeEntry> OvertimeOf(
       std::span<const records::Entry> entries) const;
+  // What becomes of one entry's overtime (leave::TimeOffOf); std::nullopt for
+  // an entry that is no overtime of a known day.
+  [[nodiscard]] std::optional<leave::TimeOffOutcome> OutcomeOf(const records::Entry& entry) const;
 };
 
 // Reads them from the session's record file.

@@ -3,14 +3,15 @@
 // the user's working schedule, the time off in lieu, the hourly rate of each
 // month, and the name and employer lines kept in the record file.
 //
-// Each of the schedule, the time off and the rates comes from one function
-// of its own, so that each can take its data from where it is kept without
-// the dialogs changing:
+// Where each comes from:
 //
-//   - the schedule: 双休 (the national work calendar as it is) for now;
-//   - the time off: none in use, nothing taken, no entry marked;
-//   - the rates: the hourly rate of the results the window last showed, for
-//     every month, or none before any results.
+//   - the schedule and the time off: what 调休与年假 keeps in the record file
+//     (ReadTimeOff): an entry is marked as time off where its overtime was
+//     chosen for time off, or left to a default of time off on a rest day;
+//   - the rates: a month that 年度工资 gives settings with a base wage has the
+//     hourly rate of those settings (the base wage / 174 to the fen); every
+//     other month has the rate of the results the window last showed, or
+//     none before any results.
 //
 // An entry whose year is unknown (recorded before entries kept their year)
 // cannot be placed on a day of the calendar: it is left out and counted, so
@@ -35,7 +36,9 @@
 
 namespace history {
 
-// The entries of a history in the statement's form, in the history's order.
+// The entries of a history in the statement's form, in the history's order,
+// each marked as time off as the history marks it (rows of time off taken
+// are no entries).
 struct StatementEntries {
   std::vector<statement::Entry> entries;  // those whose year is known
   int32_t unknownYear = 0;                // left out: their year is unknown
@@ -49,12 +52,8 @@ struct TimeOffRecord {
   std::vector<leave::TimeOffEntry> taken;
 };
 
-// The user's working schedule over time.
-[[nodiscard]] calendar::ScheduleHistory ScheduleOf(records::RecordBook& book);
-// The time off in lieu: its settings and the time taken.
-[[nodiscard]] TimeOffRecord TimeOffOf(records::RecordBook& book);
-// The hourly rate of each month; `shownRate` is the rate of the results the
-// window last showed (none before any).
+// The hourly rate of each month (see above); `shownRate` is the rate of the
+// results the window last showed (none before any).
 [[nodiscard]] statement::RateOfMonth MonthRatesOf(records::RecordBook& book,
                                                   std::optional<values::Money> shownRate);
 

@@ -71,6 +71,10 @@ struct ExactPay {
   Money netPay;          // P
 };
 
+// The base wage B of these earnings, and its hourly rate R.
+[[nodiscard]] Money BaseWageOf(const Earnings& earnings);
+[[nodiscard]] Money HourlyRateOf(const Earnings& earnings);
+
 // The pay of a month of these earnings and entries, less the withholdings.
 [[nodiscard]] ExactPay ComputeExactPay(const Earnings& earnings,
                                        std::span<const HoursEntry> entries,

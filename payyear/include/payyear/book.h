@@ -16,6 +16,7 @@
 
 #include "history/export.h"
 #include "history/history.h"
+#include "history/reading.h"
 #include "payyear/editor.h"
 #include "payyear/year.h"
 #include "records/record_book.h"
@@ -24,10 +25,17 @@
 namespace payyear {
 
 // The hours a month's pay counts, January first: the entries of the year
-// whose date is known, each with its category and whole hours. Entries of
-// unknown year count in no year. This is the one place that decides which
-// recorded hours a month's gross pay counts.
-[[nodiscard]] YearHours PaidHoursOf(std::span<const records::Entry> entries, int32_t year);
+// whose date is known, each with its category and whole hours, but for the
+// overtime taken as time off in lieu (rest-day hours of the user's schedule
+// chosen for time off, or left to a default of time off; 调休与年假), which
+// the pay does not count. Entries of unknown year count in no year. This is
+// the one place that decides which recorded hours a month's gross pay counts.
+struct PaidYear {
+  YearHours hours;
+  int32_t timeOffHours = 0;  // left out: taken as time off
+};
+[[nodiscard]] PaidYear PaidHoursOf(std::span<const records::Entry> entries, int32_t year,
+                                   const history::TimeOffRecords& timeOff);
 
 // The year's settings as the record file keeps them.
 [[nodiscard]] YearPlan ReadPlan(records::RecordBook& book, int32_t year);

@@ -118,9 +118,11 @@ struct ParsedMonth {
 
 class YearEditor {
  public:
-  // The year as read (`plan`), the hours of its months, and the number of
-  // entries of the record file whose year is unknown (they count in no year).
-  YearEditor(YearPlan plan, YearHours hours, int32_t unknownYearEntries = 0);
+  // The year as read (`plan`), the hours of its months, the number of
+  // entries of the record file whose year is unknown (they count in no year)
+  // and the overtime hours of the year taken as time off (not counted).
+  YearEditor(YearPlan plan, YearHours hours, int32_t unknownYearEntries = 0,
+             int32_t timeOffHours = 0);
 
   [[nodiscard]] int32_t Year() const { return plan_.Year(); }
   [[nodiscard]] const YearPlan& Plan() const { return plan_; }
@@ -135,7 +137,7 @@ class YearEditor {
   void MarkSaved() { saved_ = plan_; }
 
   // Where the gross pay's hours come from: "应发按本年各月记录的加班和请假小时
-  // 计算（年份未知的2条记录不计入任何一年）。"
+  // 计算（年份未知的2条记录不计入任何一年；已转调休的16小时加班不计工资）。"
   [[nodiscard]] Text HoursNote() const;
 
   // The fields of the settings in force in a month (1 to 12).
@@ -173,6 +175,7 @@ class YearEditor {
   YearPlan saved_;
   YearHours hours_;
   int32_t unknownYearEntries_ = 0;
+  int32_t timeOffHours_ = 0;
   YearFigures figures_;
   YearTexts texts_;
 };
