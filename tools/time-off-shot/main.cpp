@@ -1,7 +1,9 @@
 // Shows the 调休与年假 dialog on a record file of sample entries in a
-// temporary folder, as the program draws it, and saves a picture of it.
+// temporary folder, as the program draws it, and saves a picture of it; with
+// --history, 加班明细 of the same sample beside the archive of 2025.
 //
 //   time-off-shot OUT.png [TAB]
+//   time-off-shot --history OUT.png
 //
 // TAB (1 to 4) picks the page shown; the first, the ledger, by default.
 //
@@ -9,17 +11,21 @@
 // default with a three months' expiry; overtime on the rest days of 2026 (one
 // of them paid by choice), on a working day, on 清明 (never time off), time off taken
 // in February and April; annual leave of 2026 for work started on 2016-07-01,
-// 2 days taken, a monthly wage of 8000. Today is 2026-05-20.
+// 2 days taken, a monthly wage of 8000. Today is 2026-05-20. For 加班明细,
+// entries of 2025 recorded and archived first (加班-2025.edb).
 #include <QApplication>
 #include <QImage>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "app/dialogs.h"
 #include "app/start_up.h"
+#include "dialogs/history_dialog.h"
 #include "dialogs/time_off_dialog.h"
+#include "history/reading.h"
 #include "history/time_off_desk.h"
 #include "records/record_book.h"
 #include "values/dates.h"
@@ -49,13 +55,23 @@ class NoDialogs : public app::Dialogs {
   bool ChoosePrinter(QPrinter&, int) override { return false; }
 };
 
+// Shows the dialog at a fixed place and saves its picture.
+bool Save(QDialog& dialog, const char* path) {
+  dialog.move(20, 20);
+  dialog.show();
+  QApplication::processEvents();
+  return dialog.grab().toImage().save(QString::fromLocal8Bit(path));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool ofHistory = argc == 3 && std::string_view(argv[1]) == "--history";
   if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: time-off-shot OUT.png [TAB]\n");
+    std::fprintf(stderr, "usage: time-off-shot OUT.png [TAB]\n       time-off-shot --history OUT.png\n");
     return 2;
   }
+  const char* out = ofHistory ? argv[2] : argv[1];
   QApplication application(argc, argv);
   app::ConfigureApplication(application);
   QTemporaryDir directory;
@@ -75,6 +91,22 @@ int main(int argc, char** argv) {
   values::DateTime now = 0;
   values::SetClock([&now] { return now; });
   using records::EntryCategory;
+  if (ofHistory) {
+    const struct {
+      int month, day;
+      EntryCategory category;
+      const char* hours;
+    } earlier[] = {{3, 10, EntryCategory::G1, "2"},
+                   {6, 21, EntryCategory::G2, "8"},
+                   {10, 8, EntryCategory::G3, "8"},
+                   {12, 30, EntryCategory::SickLeave, "4"}};
+    for (const auto& e : earlier) {
+      now = values::MakeDateTime(2025, e.month, e.day, 20, 5, 0);
+      (void)book.Record(values::MakeDate(2025, e.month, e.day), e.hours, e.category);
+    }
+    now = values::MakeDateTime(2026, 1, 2, 9, 0, 0);
+    (void)book.ArchiveYearsBefore(2026);
+  }
   const struct {
     int month, day;
     EntryCategory category;
@@ -104,19 +136,22 @@ int main(int argc, char** argv) {
   }
 
   NoDialogs dialogs;
-  app::TimeOffDialog dialog(book, {2026, 5, 20}, dialogs);
-  if (argc == 3) {
-    if (auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("选项卡调休与年假"))) {
-      tabs->setCurrentIndex(std::atoi(argv[2]) - 1);
+  bool saved = false;
+  if (ofHistory) {
+    app::HistoryDialog dialog(history::ReadHistory(book), dialogs);
+    saved = Save(dialog, out);
+  } else {
+    app::TimeOffDialog dialog(book, {2026, 5, 20}, dialogs);
+    if (argc == 3) {
+      if (auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("选项卡调休与年假"))) {
+        tabs->setCurrentIndex(std::atoi(argv[2]) - 1);
+      }
     }
+    saved = Save(dialog, out);
   }
-  dialog.move(20, 20);
-  dialog.show();
-  QApplication::processEvents();
-  const bool saved = dialog.grab().toImage().save(QString::fromLocal8Bit(argv[1]));
   values::SetClock(nullptr);
   if (!saved) {
-    std::fprintf(stderr, "time-off-shot: cannot write %s\n", argv[1]);
+    std::fprintf(stderr, "time-off-shot: cannot write %s\n", out);
     return 1;
   }
   return 0;
