@@ -6,11 +6,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/dialogs.h"
+#include "app/main_window.h"
+#include "records/record_book.h"
 #include "records/overtime_store.h"
+
+namespace benchmark {
+class State;
+}  // namespace benchmark
 
 namespace bench {
 
@@ -82,5 +89,46 @@ class ScratchDirectory {
  private:
   std::filesystem::path path_;
 };
+
+// ---- A window on a large record file (window_benchmarks.cpp) ----
+
+// A window past the gate on a record file of `entries` entries
+// (WriteRecordFile), shown, its directory the working one. `prepare`, where
+// given, runs on a session of the file's own after the gate (to set up what
+// a benchmark opens); its failure leaves the session not ready.
+struct WindowSession {
+  explicit WindowSession(int32_t entries,
+                         const std::function<bool(records::RecordBook&)>& prepare = nullptr);
+  ~WindowSession();
+  WindowSession(const WindowSession&) = delete;
+  WindowSession& operator=(const WindowSession&) = delete;
+
+  // The directory's record file, opened in a session of its own.
+  [[nodiscard]] records::RecordFile::Opened OpenBook() const;
+
+  int32_t entries;
+  ScratchDirectory directory;
+  BenchDialogs dialogs;
+  std::unique_ptr<app::MainWindow> window;
+  bool ready = false;
+};
+
+// The one session the benchmarks of a program share, made at the first call
+// with these arguments; std::nullptr where it is not ready (the gate or
+// `prepare` failed). DropSharedSession ends it (RunWindowBenchmarks'
+// `afterAll`).
+WindowSession* SharedSession(int32_t entries,
+                             const std::function<bool(records::RecordBook&)>& prepare = nullptr);
+void DropSharedSession();
+
+// Times the opening of a dialog by the window's action `actionName` (its
+// object name), from the trigger to the dialog's close after its first paint,
+// one opening per iteration; fails where the session is not ready, the
+// action is missing, no table was painted or a message was shown.
+void TimeDialogOpening(benchmark::State& state, WindowSession* session, const char* actionName);
+
+// Times the record book's reading of every entry of the session's file, the
+// floor of a view of all of them.
+void TimeReadingEntries(benchmark::State& state, WindowSession* session);
 
 }  // namespace bench

@@ -8,20 +8,13 @@
 // (offscreen); each repetition times one opening.
 #include <benchmark/benchmark.h>
 
-#include <QAction>
-#include <QApplication>
-#include <QDir>
 #include <chrono>
-#include <memory>
 
-#include "app/main_window.h"
-#include "app/start_up.h"
 #include "bench_support.h"
 #include "payyear/book.h"
 #include "records/record_book.h"
 #include "timed.h"
 #include "values/dates.h"
-#include "values/gbk.h"
 
 namespace {
 
@@ -29,77 +22,39 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kEntries = 100000;
 
-// A window past the gate on a record file of 100,000 entries, with the
-// current year set up in 年度工资.
-struct Session {
-  Session() {
-    bench::WriteRecordFile(directory.path(), kEntries);
-    QDir::setCurrent(QString::fromStdString(directory.path().string()));
-    window = std::make_unique<app::MainWindow>(dialogs);
-    ready = app::StartUp(*window, values::Utf8ToGbk(directory.path().string()), bench::kCheapKeys);
-    if (ready) ready = SetUpYear();
-    window->show();
-    QApplication::processEvents();
-  }
+// The current year set up in 年度工资: settings from January and from July,
+// and a bonus.
+bool SetUpYear(records::RecordBook& book) {
+  const int32_t year = values::YearOf(values::CurrentDateTime());
+  payyear::YearEditor editor = payyear::OpenYear(book, year);
+  pay::PayInputs boxes;
+  boxes.wage = "6800";
+  boxes.postAllowance = "1200";
+  boxes.skillAllowance = "500";
+  boxes.meals = "300";
+  (void)editor.CopyFromWindow(1, boxes);
+  payyear::MonthForm july = editor.MonthFormOf(7);
+  july.wage = "7300";
+  july.housingFund.rate = "7";
+  july.children = 1;
+  payyear::YearForm options = editor.YearFormOf();
+  options.bonus = "30000";
+  return editor.ApplyMonth(7, july).empty() && editor.ApplyYear(options).empty() &&
+         payyear::SavePlan(book, editor.Plan(), editor.Saved());
+}
 
-  bool SetUpYear() {
-    records::RecordFile file(values::Utf8ToGbk(directory.path().string()), bench::kCheapKeys);
-    records::RecordFile::Opened opened =
-        file.Open(records::PasswordKey::FromTyped(bench::kPassword));
-    if (!opened.book) return false;
-    const int32_t year = values::YearOf(values::CurrentDateTime());
-    payyear::YearEditor editor = payyear::OpenYear(*opened.book, year);
-    pay::PayInputs boxes;
-    boxes.wage = "6800";
-    boxes.postAllowance = "1200";
-    boxes.skillAllowance = "500";
-    boxes.meals = "300";
-    (void)editor.CopyFromWindow(1, boxes);
-    payyear::MonthForm july = editor.MonthFormOf(7);
-    july.wage = "7300";
-    july.housingFund.rate = "7";
-    july.children = 1;
-    payyear::YearForm options = editor.YearFormOf();
-    options.bonus = "30000";
-    return editor.ApplyMonth(7, july).empty() && editor.ApplyYear(options).empty() &&
-           payyear::SavePlan(*opened.book, editor.Plan(), editor.Saved());
-  }
-
-  bench::ScratchDirectory directory;
-  bench::BenchDialogs dialogs;
-  std::unique_ptr<app::MainWindow> window;
-  bool ready = false;
-};
-
-std::unique_ptr<Session> session;
-
-Session* TheSession() {
-  if (!session) session = std::make_unique<Session>();
-  return session->ready ? session.get() : nullptr;
+bench::WindowSession* TheSession() {
+  return bench::SharedSession(kEntries, SetUpYear);
 }
 
 void OpenPayYear(benchmark::State& state) {
-  Session* s = TheSession();
-  if (!s) return state.SkipWithError("the gate or the year's set-up failed");
-  QAction* open = s->window->findChild<QAction*>(QStringLiteral("菜单年度工资"));
-  if (!open) return state.SkipWithError("no action 菜单年度工资");
-  const int messages = s->dialogs.messages;
-  for (auto _ : state) {
-    QApplication::processEvents();
-    const int paints = s->dialogs.viewPaints;
-    const Clock::time_point start = Clock::now();
-    open->trigger();
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    if (s->dialogs.viewPaints == paints) return state.SkipWithError("the table was not painted");
-  }
-  if (s->dialogs.messages != messages) state.SkipWithError("a message was shown");
+  bench::TimeDialogOpening(state, TheSession(), "菜单年度工资");
 }
 
 void ReadYearEntries(benchmark::State& state) {
-  Session* s = TheSession();
+  bench::WindowSession* s = TheSession();
   if (!s) return state.SkipWithError("the gate did not open");
-  records::RecordFile file(values::Utf8ToGbk(s->directory.path().string()), bench::kCheapKeys);
-  records::RecordFile::Opened opened = file.Open(records::PasswordKey::FromTyped(bench::kPassword));
+  records::RecordFile::Opened opened = s->OpenBook();
   if (!opened.book) return state.SkipWithError("the file did not open");
   const int32_t year = values::YearOf(values::CurrentDateTime());
   for (auto _ : state) {
@@ -122,5 +77,5 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark("BM_Floor/PayYearEntries/100000", ReadYearEntries), 20,
             benchmark::kMillisecond);
       },
-      [] { session.reset(); });
+      bench::DropSharedSession);
 }
