@@ -20,22 +20,13 @@ constexpr CivilDate kCalendarFirst{kFirstWorkCalendarYear, 1, 1};
 constexpr CivilDate kCalendarLast{kLastWorkCalendarYear, 12, 31};
 constexpr CivilDate kNoEnd{9999, 12, 31};
 
-int64_t DayNumber(const CivilDate& date) {
-  return values::DayNumberOf(date.year, date.month, date.day);
-}
-
-bool IsDate(const CivilDate& date) {
-  return date.month >= 1 && date.month <= 12 && date.day >= 1 &&
-         date.day <= values::DaysInMonth(date.year, date.month);
-}
-
 bool InCalendar(const CivilDate& date) {
-  return IsDate(date) && DayNumber(date) >= DayNumber(kCalendarFirst) &&
-         DayNumber(date) <= DayNumber(kCalendarLast);
+  return values::IsDate(date) && values::DayNumberOf(date) >= values::DayNumberOf(kCalendarFirst) &&
+         values::DayNumberOf(date) <= values::DayNumberOf(kCalendarLast);
 }
 
 bool Before(const CivilDate& a, const CivilDate& b) {
-  return DayNumber(a) < DayNumber(b);
+  return values::DayNumberOf(a) < values::DayNumberOf(b);
 }
 
 int64_t FloorMod(int64_t a, int64_t b) {
@@ -62,13 +53,13 @@ bool IsScheduledRest(const Schedule& schedule, int64_t dayNumber) {
       return weekday == 6;
     case ScheduleKind::BigSmallWeek: {
       // Both Mondays: the difference is a whole number of weeks.
-      const int64_t weeks = (MondayOf(dayNumber) - MondayOf(DayNumber(schedule.first))) / 7;
+      const int64_t weeks = (MondayOf(dayNumber) - MondayOf(values::DayNumberOf(schedule.first))) / 7;
       const bool bigWeek = FloorMod(weeks, 2) == 0;
       return weekday == 6 || (weekday == 5 && !bigWeek);
     }
     case ScheduleKind::Cycle: {
       const int64_t length = schedule.workDays + schedule.restDays;
-      return FloorMod(dayNumber - DayNumber(schedule.first), length) >= schedule.workDays;
+      return FloorMod(dayNumber - values::DayNumberOf(schedule.first), length) >= schedule.workDays;
     }
     case ScheduleKind::Comprehensive:
       return false;
@@ -127,8 +118,8 @@ Schedule BigSmallWeekSchedule(CivilDate dayOfBigWeek) {
   schedule.kind = ScheduleKind::BigSmallWeek;
   schedule.first = dayOfBigWeek;
   // The week's Monday, so that any day of the same week gives the same schedule.
-  if (IsDate(dayOfBigWeek))
-    schedule.first = values::CivilOfDayNumber(MondayOf(DayNumber(dayOfBigWeek)));
+  if (values::IsDate(dayOfBigWeek))
+    schedule.first = values::CivilOfDayNumber(MondayOf(values::DayNumberOf(dayOfBigWeek)));
   return schedule;
 }
 
@@ -175,13 +166,13 @@ ScheduleError CheckSchedule(const Schedule& schedule) {
     case ScheduleKind::Comprehensive:
       return ScheduleError::None;
     case ScheduleKind::BigSmallWeek:
-      return IsDate(schedule.first) ? ScheduleError::None : ScheduleError::BadDate;
+      return values::IsDate(schedule.first) ? ScheduleError::None : ScheduleError::BadDate;
     case ScheduleKind::Cycle:
       if (schedule.workDays < 1 || schedule.workDays > kMaxCycleDays || schedule.restDays < 1 ||
           schedule.restDays > kMaxCycleDays) {
         return ScheduleError::CycleDays;
       }
-      return IsDate(schedule.first) ? ScheduleError::None : ScheduleError::BadDate;
+      return values::IsDate(schedule.first) ? ScheduleError::None : ScheduleError::BadDate;
   }
   return ScheduleError::None;
 }
@@ -214,7 +205,7 @@ namespace {
 
 // Why a change on `from` to `schedule` cannot be made.
 ScheduleError CheckChange(const CivilDate& from, const Schedule& schedule) {
-  if (!IsDate(from)) return ScheduleError::BadDate;
+  if (!values::IsDate(from)) return ScheduleError::BadDate;
   if (!InCalendar(from)) return ScheduleError::OutsideCalendar;
   if (const ScheduleError error = CheckSchedule(schedule); error != ScheduleError::None) {
     return error;
@@ -297,7 +288,7 @@ ScheduleHistory::Stretch ScheduleHistory::StretchOf(CivilDate day) const {
   Stretch stretch{kCalendarFirst, kCalendarLast};
   if (after != periods_.begin()) stretch.first = std::prev(after)->from;
   if (after != periods_.end()) {
-    stretch.last = values::CivilOfDayNumber(DayNumber(after->from) - 1);
+    stretch.last = values::CivilOfDayNumber(values::DayNumberOf(after->from) - 1);
   }
   return stretch;
 }
@@ -358,7 +349,7 @@ std::span<const WorkingDaysRule> WorkingDaysRules() {
 }
 
 const WorkingDaysRule* WorkingDaysRuleFor(CivilDate periodStart) {
-  if (!IsDate(periodStart)) return nullptr;
+  if (!values::IsDate(periodStart)) return nullptr;
   for (const WorkingDaysRule& rule : kWorkingDaysRules) {
     if (!Before(periodStart, rule.from) && !Before(rule.until, periodStart)) return &rule;
   }
@@ -380,8 +371,8 @@ std::optional<ComprehensiveSpan> ComprehensiveSpanOf(const ScheduleHistory& hist
   span.rule = WorkingDaysRuleFor(period.first);
   if (!span.rule) return std::nullopt;
   const HourHundredths whole = span.rule->StandardHours(schedule.period);
-  const int64_t periodDays = DayNumber(period.last) - DayNumber(period.first) + 1;
-  const int64_t spanDays = DayNumber(span.last) - DayNumber(span.first) + 1;
+  const int64_t periodDays = values::DayNumberOf(period.last) - values::DayNumberOf(period.first) + 1;
+  const int64_t spanDays = values::DayNumberOf(span.last) - values::DayNumberOf(span.first) + 1;
   // Rounded down: a part never asks more than its share.
   span.standard = whole * spanDays / periodDays;
   return span;
@@ -430,7 +421,7 @@ HoursClassing ClassifyHours(const ScheduleHistory& history, std::span<const DayH
     }
     const std::optional<ComprehensiveSpan> span = ComprehensiveSpanOf(history, d);
     if (!span) continue;
-    Group& group = groups[DayNumber(span->first)];
+    Group& group = groups[values::DayNumberOf(span->first)];
     group.period.span = *span;
     group.indices.push_back(i);
   }

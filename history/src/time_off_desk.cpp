@@ -25,10 +25,6 @@ values::DateTime DateTimeOf(const CivilDate& date) {
   return values::MakeDate(date.year, date.month, date.day);
 }
 
-int64_t DayNumber(const CivilDate& date) {
-  return values::DayNumberOf(date.year, date.month, date.day);
-}
-
 // "2026年3月8日".
 Text DayText(const CivilDate& date) {
   return values::DateText(DateTimeOf(date));
@@ -236,7 +232,7 @@ TimeOffPage BuildTimeOffPage(const TimeOffRecords& records, std::span<const reco
     }
   }
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-    return DayNumber(a.first->date) < DayNumber(b.first->date);
+    return values::DayNumberOf(a.first->date) < values::DayNumberOf(b.first->date);
   });
   for (const auto& [o, e] : rows) {
     ChoiceRow row;
@@ -262,7 +258,7 @@ TimeOffPage BuildTimeOffPage(const TimeOffRecords& records, std::span<const reco
     page.uses.push_back({use, DayAndWeekday(use.date), Hours(use.hours)});
   }
   std::stable_sort(page.uses.begin(), page.uses.end(), [](const UseRow& a, const UseRow& b) {
-    return DayNumber(a.use.date) < DayNumber(b.use.date);
+    return values::DayNumberOf(a.use.date) < values::DayNumberOf(b.use.date);
   });
   return page;
 }

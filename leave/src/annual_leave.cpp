@@ -11,15 +11,6 @@ namespace {
 
 using values::CivilDate;
 
-int64_t DayNumber(const CivilDate& date) {
-  return values::DayNumberOf(date.year, date.month, date.day);
-}
-
-bool IsDate(const CivilDate& date) {
-  return date.month >= 1 && date.month <= 12 && date.day >= 1 &&
-         date.day <= values::DaysInMonth(date.year, date.month);
-}
-
 // Days a day earns are counted in 365ths.
 constexpr int64_t kDaysOfYear = 365;
 // 月计薪天数 21.75 as hundredths, and 200 % as a percentage.
@@ -66,7 +57,7 @@ CivilDate WorkAnniversary(CivilDate workStart, int32_t years) {
 
 int32_t LeaveTierOn(CivilDate workStart, CivilDate day) {
   int32_t years = day.year - workStart.year;
-  if (years > 0 && DayNumber(day) < DayNumber(WorkAnniversary(workStart, years))) --years;
+  if (years > 0 && values::DayNumberOf(day) < values::DayNumberOf(WorkAnniversary(workStart, years))) --years;
   return LeaveTierForYears(std::max(years, 0));
 }
 
@@ -104,13 +95,13 @@ AnnualLeaveResult ComputeAnnualLeave(const AnnualLeaveInput& input) {
   AnnualLeaveResult result;
   const auto fail = [](AnnualLeaveError error) { return AnnualLeaveResult{error, {}}; };
   if (input.year < kFirstLeaveYear || input.year > 9999) return fail(AnnualLeaveError::BadYear);
-  if (!IsDate(input.workStart) || !IsDate(input.joined) || (input.left && !IsDate(*input.left))) {
+  if (!values::IsDate(input.workStart) || !values::IsDate(input.joined) || (input.left && !values::IsDate(*input.left))) {
     return fail(AnnualLeaveError::BadDate);
   }
-  if (DayNumber(input.joined) < DayNumber(input.workStart)) {
+  if (values::DayNumberOf(input.joined) < values::DayNumberOf(input.workStart)) {
     return fail(AnnualLeaveError::JoinedBeforeWorkStart);
   }
-  if (input.left && DayNumber(*input.left) < DayNumber(input.joined)) {
+  if (input.left && values::DayNumberOf(*input.left) < values::DayNumberOf(input.joined)) {
     return fail(AnnualLeaveError::LeftBeforeJoined);
   }
   if (input.takenDays < 0 || input.takenDays > kMaxLeaveDays) {
@@ -120,8 +111,8 @@ AnnualLeaveResult ComputeAnnualLeave(const AnnualLeaveInput& input) {
 
   const int64_t yearFirst = values::DayNumberOf(input.year, 1, 1);
   const int64_t yearLast = values::DayNumberOf(input.year, 12, 31);
-  const int64_t first = std::max(yearFirst, DayNumber(input.joined));
-  const int64_t last = input.left ? std::min(yearLast, DayNumber(*input.left)) : yearLast;
+  const int64_t first = std::max(yearFirst, values::DayNumberOf(input.joined));
+  const int64_t last = input.left ? std::min(yearLast, values::DayNumberOf(*input.left)) : yearLast;
   if (first > last) return fail(AnnualLeaveError::NotEmployedInYear);
 
   // Each day earns its tier's days ÷ 365: the sum in 365ths of a day.

@@ -58,15 +58,6 @@ std::optional<Int> ParseInteger(std::string_view text) {
   return value;
 }
 
-bool IsDate(const CivilDate& date) {
-  return date.year >= 1 && date.year <= 9999 && date.month >= 1 && date.month <= 12 &&
-         date.day >= 1 && date.day <= values::DaysInMonth(date.year, date.month);
-}
-
-int64_t DayNumber(const CivilDate& date) {
-  return values::DayNumberOf(date.year, date.month, date.day);
-}
-
 std::string_view PeriodName(calendar::ComprehensivePeriod period) {
   switch (period) {
     case calendar::ComprehensivePeriod::Quarter:
@@ -121,7 +112,7 @@ std::optional<CivilDate> ParseIsoDate(std::string_view text) {
   const auto day = ParseInteger<int32_t>(text.substr(8, 2));
   if (!year || !month || !day) return std::nullopt;
   const CivilDate date{*year, *month, *day};
-  if (!IsDate(date)) return std::nullopt;
+  if (!values::IsDate(date)) return std::nullopt;
   return date;
 }
 
@@ -225,7 +216,7 @@ std::vector<EntryChoice> ChoicesOfPayloads(std::span<const std::string> payloads
   }
   // By date; of one day's, the last in the file.
   std::stable_sort(choices.begin(), choices.end(), [](const EntryChoice& a, const EntryChoice& b) {
-    return DayNumber(a.date) < DayNumber(b.date);
+    return values::DayNumberOf(a.date) < values::DayNumberOf(b.date);
   });
   std::vector<EntryChoice> unique;
   for (const EntryChoice& c : choices) {
@@ -239,10 +230,10 @@ std::vector<EntryChoice> ChoicesOfPayloads(std::span<const std::string> payloads
 }
 
 TimeOffChoice ChoiceOn(std::span<const EntryChoice> choices, CivilDate date) {
-  const int64_t day = DayNumber(date);
+  const int64_t day = values::DayNumberOf(date);
   const auto at =
       std::lower_bound(choices.begin(), choices.end(), day,
-                       [](const EntryChoice& c, int64_t d) { return DayNumber(c.date) < d; });
+                       [](const EntryChoice& c, int64_t d) { return values::DayNumberOf(c.date) < d; });
   if (at == choices.end() || at->date != date) return TimeOffChoice::Default;
   return at->choice;
 }

@@ -12,15 +12,6 @@ namespace {
 
 using values::CivilDate;
 
-int64_t DayNumber(const CivilDate& date) {
-  return values::DayNumberOf(date.year, date.month, date.day);
-}
-
-bool IsDate(const CivilDate& date) {
-  return date.month >= 1 && date.month <= 12 && date.day >= 1 &&
-         date.day <= values::DaysInMonth(date.year, date.month);
-}
-
 YearMonth MonthOf(const CivilDate& date) {
   return {date.year, date.month};
 }
@@ -141,21 +132,21 @@ LedgerResult BuildTimeOffLedger(const calendar::ScheduleHistory& schedule,
   TimeOffLedger& ledger = result.ledger;
   for (std::size_t i = 0; i < overtime.size(); ++i) {
     const OvertimeEntry& entry = overtime[i];
-    if (!IsDate(entry.date)) return fail(LedgerError::BadDate, false, i);
+    if (!values::IsDate(entry.date)) return fail(LedgerError::BadDate, false, i);
     if (entry.hours < 0) return fail(LedgerError::NegativeHours, false, i);
     const TimeOffOutcome outcome = TimeOffOf(schedule, entry, settings);
     if (outcome.refusal != TimeOffRefusal::None) ledger.refused.push_back({i, outcome.refusal});
     see(entry.date);
     if (outcome.timeOff > 0) {
-      events.push_back({DayNumber(entry.date), EventKind::Earn, i, outcome.timeOff});
+      events.push_back({values::DayNumberOf(entry.date), EventKind::Earn, i, outcome.timeOff});
     }
   }
   for (std::size_t i = 0; i < taken.size(); ++i) {
     const TimeOffEntry& entry = taken[i];
-    if (!IsDate(entry.date)) return fail(LedgerError::BadDate, true, i);
+    if (!values::IsDate(entry.date)) return fail(LedgerError::BadDate, true, i);
     if (entry.hours < 0) return fail(LedgerError::NegativeHours, true, i);
     see(entry.date);
-    if (entry.hours > 0) events.push_back({DayNumber(entry.date), EventKind::Take, i, entry.hours});
+    if (entry.hours > 0) events.push_back({values::DayNumberOf(entry.date), EventKind::Take, i, entry.hours});
   }
   if (!first) return result;
   if (through && *last < *through) last = *through;
@@ -189,7 +180,7 @@ LedgerResult BuildTimeOffLedger(const calendar::ScheduleHistory& schedule,
         if (hours > 0) {
           const CivilDate earnedOn = values::CivilOfDayNumber(next->day);
           const int64_t expires = settings.expiryMonths
-                                      ? DayNumber(ExpiryDay(earnedOn, *settings.expiryMonths))
+                                      ? values::DayNumberOf(ExpiryDay(earnedOn, *settings.expiryMonths))
                                       : kNever;
           lots.push_back({expires, hours});
         }

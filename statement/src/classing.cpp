@@ -14,15 +14,6 @@ namespace {
 
 using values::CivilDate;
 
-int64_t DayNumber(const CivilDate& date) {
-  return values::DayNumberOf(date.year, date.month, date.day);
-}
-
-bool IsDate(const CivilDate& date) {
-  return date.month >= 1 && date.month <= 12 && date.day >= 1 &&
-         date.day <= values::DaysInMonth(date.year, date.month);
-}
-
 Category FittingCategory(const calendar::WorkDay& day, bool comprehensive, Category recorded) {
   if (day.kind == calendar::DayKind::Holiday) return Category::G3;
   if (comprehensive) return recorded == Category::G3 ? Category::G1 : recorded;
@@ -83,14 +74,14 @@ Classing ClassEntries(const calendar::ScheduleHistory& schedule, std::span<const
   // A 综合工时 period that began before `first` counts its earlier hours too.
   CivilDate from = first;
   if (const auto span = calendar::ComprehensiveSpanOf(schedule, first)) from = span->first;
-  const int64_t fromDay = DayNumber(from);
-  const int64_t firstDay = DayNumber(first);
-  const int64_t lastDay = DayNumber(last);
+  const int64_t fromDay = values::DayNumberOf(from);
+  const int64_t firstDay = values::DayNumberOf(first);
+  const int64_t lastDay = values::DayNumberOf(last);
 
   std::vector<std::pair<ListingKey, const Entry*>> keyed;
   for (const Entry& e : entries) {
-    if (!IsDate(e.date)) continue;
-    const int64_t day = DayNumber(e.date);
+    if (!values::IsDate(e.date)) continue;
+    const int64_t day = values::DayNumberOf(e.date);
     if (day >= fromDay && day <= lastDay) keyed.emplace_back(ListingKeyOf(e), &e);
   }
   std::stable_sort(keyed.begin(), keyed.end(),
@@ -117,9 +108,9 @@ Classing ClassEntries(const calendar::ScheduleHistory& schedule, std::span<const
     result.periods.push_back({period, 0});
   }
   const auto periodOf = [&result](const CivilDate& date) -> Period* {
-    const int64_t day = DayNumber(date);
+    const int64_t day = values::DayNumberOf(date);
     for (Period& p : result.periods) {
-      if (DayNumber(p.hours.span.first) <= day && day <= DayNumber(p.hours.span.last)) return &p;
+      if (values::DayNumberOf(p.hours.span.first) <= day && day <= values::DayNumberOf(p.hours.span.last)) return &p;
     }
     return nullptr;
   };
@@ -127,7 +118,7 @@ Classing ClassEntries(const calendar::ScheduleHistory& schedule, std::span<const
   result.entries.reserve(picked.size());
   for (std::size_t i = 0; i < picked.size(); ++i) {
     const Entry& e = *picked[i];
-    const int64_t dayNumber = DayNumber(e.date);
+    const int64_t dayNumber = values::DayNumberOf(e.date);
     const std::optional<calendar::WorkDay> day =
         calendar::ScheduledDayOf(schedule, e.date.year, e.date.month, e.date.day);
     const bool comprehensive =

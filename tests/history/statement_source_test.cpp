@@ -6,10 +6,7 @@
 #include "history/statement_source.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,10 +22,7 @@
 namespace history::testing {
 namespace {
 
-namespace fs = std::filesystem;
 using statement::Category;
-
-constexpr records::KeyCost kCheapKeys{1, 8192};
 
 TEST(StatementEntries, EveryEntryOfAKnownYearKeepsItsDayCategoryHoursAndMoment) {
   const History history = FixtureHistory();
@@ -89,39 +83,12 @@ TEST(StatementFileName, NamesTheMonthOrTheSpan) {
 
 // A record book in a directory of its own with one entry: G2 8 hours on
 // 2026-03-02.
-class StatementSourceTest : public ::testing::Test {
+class StatementSourceTest : public TimeOffBook {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/statement-source-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    directory_ = name;
-    values::SetClock([] { return values::MakeDateTime(2026, 3, 2, 20, 0, 0); });
-    book_ = Open(true);
-    ASSERT_EQ(book_->Record(values::MakeDate(2026, 3, 2), "8", records::EntryCategory::G2).outcome,
-              records::RecordOutcome::Recorded);
+    TimeOffBook::SetUp();
+    Record(2026, 3, 2, records::EntryCategory::G2, "8");
   }
-  void TearDown() override {
-    book_.reset();
-    values::SetClock(nullptr);
-    fs::remove_all(directory_);
-  }
-
-  std::unique_ptr<records::RecordBook> Open(bool create) {
-    records::RecordFile file(values::Utf8ToGbk(directory_.string()), kCheapKeys);
-    if (create) {
-      EXPECT_EQ(file.Create([] {
-        return records::RecordFile::PasswordPair{records::PasswordKey::FromTyped("pw"),
-                                                 records::PasswordKey::FromTyped("pw")};
-      }),
-                records::RecordFile::CreateOutcome::Created);
-    }
-    records::RecordFile::Opened opened = file.Open(records::PasswordKey::FromTyped("pw"));
-    EXPECT_EQ(opened.status, records::RecordFile::OpenStatus::Opened);
-    return std::move(opened.book);
-  }
-
-  fs::path directory_;
-  std::unique_ptr<records::RecordBook> book_;
 };
 
 TEST_F(StatementSourceTest, TheLinesAreKeptInTheFileAndWrittenOnlyWhenTheyChange) {
@@ -137,7 +104,7 @@ TEST_F(StatementSourceTest, TheLinesAreKeptInTheFileAndWrittenOnlyWhenTheyChange
   EXPECT_EQ(book_->Backups().size(), backups + 2) << "each line is a change of its own";
   // Another session of the same file reads them.
   book_.reset();
-  book_ = Open(false);
+  book_ = Open();
   EXPECT_EQ(ReadStatementLines(*book_), lines);
 
   // The same lines again write nothing; one changed line writes once.

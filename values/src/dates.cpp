@@ -117,6 +117,11 @@ DateTime ParseDateText(std::string_view t) {
   return Compose(SerialDay(year, month, day), hour * 3600 + minute * 60 + second);
 }
 
+bool IsDate(const CivilDate& date) {
+  return date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+         date.day <= DaysInMonth(date.year, date.month);
+}
+
 DateTime MakeDate(int32_t year, int32_t month, int32_t day) {
   year = std::clamp(year, 100, 9999);
   month = std::clamp(month, 1, 12);

@@ -48,6 +48,9 @@ constexpr CivilDate CivilFromDays(int64_t z) {
 constexpr int64_t DayNumberOf(int64_t y, int64_t m, int64_t d) {
   return DaysFromCivil(y, m, d) + kUnixEpochDayNumber;
 }
+constexpr int64_t DayNumberOf(const CivilDate& date) {
+  return DayNumberOf(date.year, date.month, date.day);
+}
 constexpr CivilDate CivilOfDayNumber(int64_t dayNumber) {
   return CivilFromDays(dayNumber - kUnixEpochDayNumber);
 }

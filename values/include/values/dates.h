@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "values/civil.h"
+
 namespace values {
 
 using DateTime = double;
@@ -30,6 +32,8 @@ int32_t DayOf(DateTime d);
 int32_t DayOfWeek(DateTime d);
 // 28 to 31; 0 for a year outside 100..9999 or a month outside 1..12.
 int32_t DaysInMonth(int32_t year, int32_t month);
+// Whether a year, month and day name a day of the years 100 to 9999.
+bool IsDate(const CivilDate& date);
 
 // A DateTime as whole seconds since 1899-12-30 00:00 (rounded to the nearest
 // second, clamped into the valid range), and back.
