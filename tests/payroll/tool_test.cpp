@@ -1,15 +1,9 @@
 // The income-tax tool, run as a script runs it: months on standard input,
 // figures on standard output, one error line and status 2 for bad input.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -17,55 +11,17 @@
 
 #include "payroll/amount.h"
 #include "payroll/withholding.h"
-
-extern char** environ;
+#include "tool_run.h"
 
 namespace {
 
 using payroll::Fen;
 using payroll::Yuan;
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::ToolRun;
 
 // Runs the tool with these arguments and this standard input.
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& input) {
-  char dir[] = "/tmp/income-tax-test-XXXXXX";
-  if (!mkdtemp(dir)) return {};
-  const std::string in = std::string(dir) + "/in", out = std::string(dir) + "/out",
-                    err = std::string(dir) + "/err";
-  std::ofstream(in, std::ios::binary) << input;
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv{const_cast<char*>(INCOME_TAX)};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  ToolRun run;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, INCOME_TAX, &files, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&files);
-  run.out = ReadFile(out);
-  run.err = ReadFile(err);
-  for (const std::string& path : {in, out, err}) std::remove(path.c_str());
-  rmdir(dir);
-  return run;
+  return testing_support::RunTool(INCOME_TAX, args, input);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
