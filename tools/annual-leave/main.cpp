@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "leave/annual_leave.h"
+#include "leave/kept.h"
 #include "payroll/amount.h"
 #include "values/civil.h"
 #include "values/dates.h"
@@ -59,16 +60,11 @@ int Number(std::string_view digits) {
 }
 
 values::CivilDate ParseDate(const std::string& option, std::string_view text) {
-  const BadInput bad{option + ": not a date YYYY-MM-DD: \"" + std::string(text) + "\""};
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') throw bad;
-  const std::string_view y = text.substr(0, 4), m = text.substr(5, 2), d = text.substr(8, 2);
-  if (!AllDigits(y) || !AllDigits(m) || !AllDigits(d)) throw bad;
-  const values::CivilDate date{Number(y), Number(m), Number(d)};
-  if (date.year < 1900 || date.month < 1 || date.month > 12 || date.day < 1 ||
-      date.day > values::DaysInMonth(date.year, date.month)) {
-    throw bad;
+  const std::optional<values::CivilDate> date = leave::ParseIsoDate(text);
+  if (!date || date->year < 1900) {
+    throw BadInput{option + ": not a date YYYY-MM-DD: \"" + std::string(text) + "\""};
   }
-  return date;
+  return *date;
 }
 
 Options ParseOptions(int argc, char** argv) {

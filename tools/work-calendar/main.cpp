@@ -20,6 +20,7 @@
 
 #include "calendar/schedule.h"
 #include "calendar/work_calendar.h"
+#include "leave/kept.h"
 #include "values/civil.h"
 #include "values/dates.h"
 #include "values/gbk.h"
@@ -62,23 +63,10 @@ int Number(std::string_view digits) {
   return n;
 }
 
-// "YYYY-MM-DD", a day of the Gregorian calendar.
-std::optional<values::CivilDate> ParseDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  const std::string_view y = text.substr(0, 4), m = text.substr(5, 2), d = text.substr(8, 2);
-  if (!AllDigits(y) || !AllDigits(m) || !AllDigits(d)) return std::nullopt;
-  const values::CivilDate date{Number(y), Number(m), Number(d)};
-  if (date.month < 1 || date.month > 12 || date.day < 1 ||
-      date.day > values::DaysInMonth(date.year, date.month)) {
-    return std::nullopt;
-  }
-  return date;
-}
-
 calendar::Schedule ParseSchedule(std::string_view text) {
   const std::string where = "--schedule " + std::string(text);
   const auto date = [&where](std::string_view part) {
-    const std::optional<values::CivilDate> parsed = ParseDate(part);
+    const std::optional<values::CivilDate> parsed = leave::ParseIsoDate(part);
     if (!parsed) throw BadInput{where + ": not a date YYYY-MM-DD: \"" + std::string(part) + "\""};
     return *parsed;
   };
