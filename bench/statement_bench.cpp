@@ -6,8 +6,7 @@
 //   - the figures of 统计 for the last 24 months from 100,000 entries (ten a
 //     day back from 2026-12-31), with the time-off ledger; beside it a plain
 //     copy of the entries, which the caller's reading hands over anyway.
-// Entries: 1 to 10 hours in a category that cycles, each recorded the evening
-// of its day; every seventh overtime entry taken as time off.
+// Entries: bench/statement_sample.h.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 
 #include "statement/charts.h"
 #include "statement/statement.h"
+#include "statement_sample.h"
 #include "values/civil.h"
 #include "values/dates.h"
 
@@ -23,34 +23,15 @@ namespace {
 
 constexpr int32_t kYearEntries = 3650;
 constexpr int32_t kManyEntries = 100000;
-constexpr int32_t kPerDay = 10;
-
-std::vector<statement::Entry> MakeEntries(int32_t count, int64_t lastDay) {
-  std::vector<statement::Entry> out;
-  out.reserve(static_cast<size_t>(count));
-  const int64_t firstDay = lastDay - (count / kPerDay - 1);
-  for (int32_t i = 0; i < count; ++i) {
-    const int64_t day = firstDay + i / kPerDay;
-    statement::Entry e;
-    e.date = values::CivilOfDayNumber(day);
-    e.category = static_cast<statement::Category>(i % statement::kCategoryCount);
-    e.hours = 1 + i % 10;
-    e.recordedAt = static_cast<values::DateTime>(day) + 20.5 / 24;
-    e.timeOff = statement::IsOvertime(e.category) && i % 7 == 0;
-    out.push_back(e);
-  }
-  return out;
-}
-
 const std::vector<statement::Entry>& YearEntries() {
   static const std::vector<statement::Entry> entries =
-      MakeEntries(kYearEntries, values::DayNumberOf(2025, 12, 31));
+      bench::StatementEntries(kYearEntries, values::DayNumberOf(2025, 12, 31));
   return entries;
 }
 
 const std::vector<statement::Entry>& ManyEntries() {
   static const std::vector<statement::Entry> entries =
-      MakeEntries(kManyEntries, values::DayNumberOf(2026, 12, 31));
+      bench::StatementEntries(kManyEntries, values::DayNumberOf(2026, 12, 31));
   return entries;
 }
 

@@ -20,8 +20,8 @@
 
 #include "app/statement_output.h"
 #include "bench_support.h"
-#include "records/record_book.h"
 #include "statement/statement.h"
+#include "statement_sample.h"
 #include "timed.h"
 #include "values/civil.h"
 #include "values/dates.h"
@@ -33,27 +33,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kYearEntries = 3650;
 constexpr int32_t kManyEntries = 100000;
-constexpr int32_t kPerDay = 10;
-
-// Ten entries a day of 2025: 1 to 10 hours in a category that cycles, each
-// recorded the evening of its day; every seventh overtime entry taken as
-// time off.
+// Ten entries a day of 2025 (bench/statement_sample.h).
 const std::vector<statement::Entry>& YearEntries() {
-  static const std::vector<statement::Entry> entries = [] {
-    std::vector<statement::Entry> out;
-    const int64_t first = values::DayNumberOf(2025, 1, 1);
-    for (int32_t i = 0; i < kYearEntries; ++i) {
-      const int64_t day = first + i / kPerDay;
-      statement::Entry e;
-      e.date = values::CivilOfDayNumber(day);
-      e.category = static_cast<statement::Category>(i % statement::kCategoryCount);
-      e.hours = 1 + i % 10;
-      e.recordedAt = static_cast<values::DateTime>(day) + 20.5 / 24;
-      e.timeOff = statement::IsOvertime(e.category) && i % 7 == 0;
-      out.push_back(e);
-    }
-    return out;
-  }();
+  static const std::vector<statement::Entry> entries =
+      bench::StatementEntries(kYearEntries, values::DayNumberOf(2025, 12, 31));
   return entries;
 }
 
