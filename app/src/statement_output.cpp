@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <algorithm>
 
+#include "durable_output.h"
 #include "qt_text.h"
 #include "statement_pages.h"
 
@@ -23,9 +23,7 @@ QString DocumentTitle(const statement::Statement& statement) {
 }  // namespace
 
 bool WritePagesPdf(const QString& path, const StatementPages& pages, const QString& title) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  {
+  return WriteDurably(path, [&](QIODevice& file) {
     QPdfWriter writer(&file);
     writer.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
@@ -39,9 +37,8 @@ bool WritePagesPdf(const QString& path, const StatementPages& pages, const QStri
       if (i > 0 && !writer.newPage()) return false;
       pages.Paint(painter, i);
     }
-    if (!painter.end()) return false;
-  }
-  return file.commit();
+    return painter.end();
+  });
 }
 
 bool PrintPages(QPrinter& printer, const StatementPages& pages) {

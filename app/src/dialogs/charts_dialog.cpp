@@ -14,6 +14,7 @@
 
 #include "calendar/work_calendar.h"
 #include "dialogs/dialog_support.h"
+#include "durable_output.h"
 #include "fonts.h"
 #include "records/file_names.h"
 #include "qt_text.h"
@@ -244,7 +245,8 @@ void ChartsDialog::SavePicture(ChartView* view) {
   QString path = choice->path;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".png");
   const QString shown = QDir::toNativeSeparators(path);
-  if (!view->Picture().save(path, "PNG")) {
+  const QImage picture = view->Picture();
+  if (!WriteDurably(path, [&](QIODevice& file) { return picture.save(&file, "PNG"); })) {
     dialogs_.ShowMessage(MessageIcon::Error, QStringLiteral("统计图未能保存：\n%1").arg(shown));
     return;
   }
