@@ -11,7 +11,7 @@ bool WriteDurably(const QString& path, const std::function<bool(QIODevice&)>& wr
   records::DurableFile durable(std::filesystem::path(QFile::encodeName(path).toStdString()));
   if (durable.Create() != 0) return false;
   {
-    QFile file(QString::fromStdString(durable.TemporaryPath().string()));
+    QFile file(QFile::decodeName(durable.TemporaryPath().c_str()));
     if (!file.open(QIODevice::WriteOnly) || !write(file)) return false;
     file.close();
     if (file.error() != QFileDevice::NoError) return false;
