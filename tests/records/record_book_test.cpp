@@ -289,15 +289,12 @@ TEST_F(RecordBookTest, TheEntriesOfOneYearAndTheCountOfThoseOfUnknownYear) {
   EXPECT_TRUE(book.EntriesOfYear(2024).entries.empty());
 }
 
-// Files written by the program of commit 97d77ed through its own record book
-// (tests/records/data/README.md says how): one of the earlier format upgraded
-// by its changes, which carries the earlier file's last entry marked deleted
-// by a delete that never finished, and one made at a first start. Each opens
-// with every entry as it was written; after a change the file keeps them all
-// beside the new one, with the version it replaced kept as a backup; 删除
-// then takes the new entry only.
-// Files of every format, as the versions that wrote them left them: each
-// opens with every entry, takes a change and reopens with everything.
+// Files of every format, as the versions that wrote them left them through
+// their own record books (tests/records/data/README.md says which and how),
+// among them one whose last entry is marked deleted by a delete that never
+// finished: each opens with every entry as it was written; after a change the
+// file keeps them all beside the new one, with the version it replaced kept
+// as a backup; 删除 then takes the new entry only.
 TEST_F(RecordBookTest, FilesOfEveryVersionOpenAndKeepEveryEntry) {
   struct Expected {
     const char* key;
@@ -337,6 +334,13 @@ TEST_F(RecordBookTest, FilesOfEveryVersionOpenAndKeepEveryEntry) {
        {{"10月31日", MakeDate(2026, 10, 31), C::G2, 4, MakeDateTime(2026, 11, 2, 20, 15, 0)},
         {"11月1日", MakeDate(2026, 11, 1), C::SickLeave, 10, MakeDateTime(2026, 11, 3, 8, 0, 59)},
         {"11月3日", MakeDate(2026, 11, 3), C::G3, 6, MakeDateTime(2026, 11, 3, 8, 0, 59)}}},
+      {"v2-landed.edb",
+       "旧版pw",
+       {{"12月5日", MakeDate(2026, 12, 5), C::G2, 4, MakeDateTime(2026, 12, 5, 19, 0, 0)},
+        {"12月6日", MakeDate(2026, 12, 6), C::G3, 8, MakeDateTime(2026, 12, 7, 20, 30, 0)},
+        {"12月7日", MakeDate(2026, 12, 7), C::G1, 2, MakeDateTime(2026, 12, 7, 20, 30, 0)},
+        {"2月29日", MakeDate(2024, 2, 29), C::SickLeave, 5, MakeDateTime(2026, 12, 8, 8, 15, 0)},
+        {"12月31日", MakeDate(2025, 12, 31), C::G2, 6, MakeDateTime(2026, 12, 8, 8, 15, 0)}}},
       {"v3-new.edb",
        "新密码",
        {{"11月28日", MakeDate(2026, 11, 28), C::G2, 4, MakeDateTime(2026, 12, 1, 19, 0, 0)},
