@@ -30,7 +30,7 @@ constexpr LawNotice kBonusNotices[] = {
      "财政部 税务总局关于延续实施全年一次性奖金个人所得税政策的公告", 20240101, 20271231},
 };
 
-constexpr LawNotice kSpecialNotices[] = {
+constexpr LawNotice kAdditionalDeductionNotices[] = {
     {"国发〔2018〕41号", "国务院关于印发个人所得税专项附加扣除暂行办法的通知", 20190101,
      kNoEndAnnounced},
     {"国发〔2022〕8号", "国务院关于设立3岁以下婴幼儿照护个人所得税专项附加扣除的通知", 20220101,
@@ -74,7 +74,7 @@ const LawTable kTables[] = {
      "3000元，非独生子女分摊每人不超过1500元；住房贷款利息1000元；住房租金1500/1100/800元；"
      "继续教育学历400元，职业资格取得证书当年3600元；大病医疗自付超过15000元的部分，"
      "每年不超过80000元，仅在年度汇算时扣除",
-     kSpecialNotices},
+     kAdditionalDeductionNotices},
     {"个人养老金", "每年不超过12000元", kPensionNotices},
     {"当年首次取得工资薪金", "累计减除费用自1月份起按每月5000元计算", kFirstJobNotices},
     {"上年各月均在同一单位且全年工资薪金不超过6万元", "累计减除费用自1月份起直接按全年60000元计算",
@@ -85,7 +85,7 @@ enum TableIndex {
   kComprehensive,
   kBasic,
   kBonus,
-  kSpecial,
+  kAdditionalDeductions,
   kPension,
   kFirstJob,
   kLowIncome,
@@ -130,8 +130,8 @@ const LawTable& BasicDeductionTable() {
 const LawTable& BonusRateTable() {
   return kTables[kBonus];
 }
-const LawTable& SpecialDeductionTable() {
-  return kTables[kSpecial];
+const LawTable& AdditionalDeductionTable() {
+  return kTables[kAdditionalDeductions];
 }
 const LawTable& PersonalPensionTable() {
   return kTables[kPension];
@@ -163,9 +163,9 @@ Fen BonusTaxAlone(Fen bonus) {
   return money::ApplyPercent(bonus, band.ratePercent) - band.quickDeduction;
 }
 
-SpecialDeductionAmounts SpecialDeductionAmountsIn(int year) {
+AdditionalDeductionAmounts AdditionalDeductionAmountsIn(int year) {
   // 国发〔2018〕41号: the amounts of 2019.
-  SpecialDeductionAmounts a{};
+  AdditionalDeductionAmounts a{};
   a.childEducation = Yuan(1'000);
   a.infantCare = 0;
   a.elderlyOnlyChild = Yuan(2'000);
@@ -178,11 +178,11 @@ SpecialDeductionAmounts SpecialDeductionAmountsIn(int year) {
   a.certificate = Yuan(3'600);
   a.illnessThreshold = Yuan(15'000);
   a.illnessCap = Yuan(80'000);
-  a.notice = &kSpecialNotices[0];
+  a.notice = &kAdditionalDeductionNotices[0];
   if (year >= 2022) {
     // 国发〔2022〕8号: infant care.
     a.infantCare = Yuan(1'000);
-    a.notice = &kSpecialNotices[1];
+    a.notice = &kAdditionalDeductionNotices[1];
   }
   if (year >= 2023) {
     // 国发〔2023〕13号.
@@ -190,7 +190,7 @@ SpecialDeductionAmounts SpecialDeductionAmountsIn(int year) {
     a.infantCare = Yuan(2'000);
     a.elderlyOnlyChild = Yuan(3'000);
     a.elderlyShareCap = Yuan(1'500);
-    a.notice = &kSpecialNotices[2];
+    a.notice = &kAdditionalDeductionNotices[2];
   }
   return a;
 }

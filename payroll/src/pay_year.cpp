@@ -38,7 +38,7 @@ YearOutcome ComputeYear(const PayYear& year) {
     return Failed(PayYearError::BadCertificateMonth);
   }
   const bool pensionInForce = PersonalPensionTable().InForceIn(year.year);
-  const SpecialDeductionAmounts amounts = SpecialDeductionAmountsIn(year.year);
+  const AdditionalDeductionAmounts amounts = AdditionalDeductionAmountsIn(year.year);
 
   YearOutcome out;
   YearResult& result = out.result;
@@ -69,9 +69,10 @@ YearOutcome ComputeYear(const PayYear& year) {
       return failed;
     }
     row.insurance = insurance.amounts;
-    const SpecialDeductionOutcome special = MonthlySpecialDeduction(settings.special, year.year);
+    const AdditionalDeductionOutcome special =
+        MonthlyAdditionalDeduction(settings.special, year.year);
     if (!special) {
-      YearOutcome failed = Failed(PayYearError::SpecialDeductions, month);
+      YearOutcome failed = Failed(PayYearError::AdditionalDeductions, month);
       failed.special = special.error;
       return failed;
     }

@@ -219,7 +219,7 @@ std::string YearOptionsSettingName(int32_t year) {
 std::string EncodeMonth(const StoredMonth& m) {
   const MonthPaySettings& s = m.settings;
   const InsuranceSettings& in = s.tax.insurance;
-  const SpecialDeductionChoice& sp = s.tax.special;
+  const AdditionalDeductionChoice& sp = s.tax.special;
   Writer w;
   w.Int32(kYear, m.year);
   w.Int32(kMonth, m.month);
@@ -261,7 +261,7 @@ std::optional<StoredMonth> DecodeMonth(std::string_view payload) {
   m.settings = DefaultMonthPaySettings();
   MonthPaySettings& s = m.settings;
   InsuranceSettings& in = s.tax.insurance;
-  SpecialDeductionChoice& sp = s.tax.special;
+  AdditionalDeductionChoice& sp = s.tax.special;
   bool year = false;
   bool month = false;
   const auto known = [&](uint16_t tag, std::string_view v) -> Field {

@@ -216,7 +216,7 @@ MonthForm FormOf(const payroll::MonthPaySettings& s) {
   f.medical = ContributionFormOf(in.medical);
   f.unemployment = ContributionFormOf(in.unemployment);
   f.housingFund = ContributionFormOf(in.housingFund);
-  const payroll::SpecialDeductionChoice& sp = s.tax.special;
+  const payroll::AdditionalDeductionChoice& sp = s.tax.special;
   f.children = sp.children;
   f.infants = sp.infants;
   f.childrenHalf = sp.childrenHalf;
@@ -254,7 +254,7 @@ ParsedMonth ParseMonthForm(const MonthForm& f) {
   ReadContribution(r, f.medical, "医疗保险比例", "医疗保险固定金额", in.medical);
   ReadContribution(r, f.unemployment, "失业保险比例", "失业保险固定金额", in.unemployment);
   ReadContribution(r, f.housingFund, "住房公积金比例", "住房公积金固定金额", in.housingFund);
-  payroll::SpecialDeductionChoice& sp = s.tax.special;
+  payroll::AdditionalDeductionChoice& sp = s.tax.special;
   sp.children = f.children;
   sp.infants = f.infants;
   sp.childrenHalf = f.childrenHalf;

@@ -48,17 +48,17 @@ std::string ErrorText(const payroll::YearOutcome& out) {
           break;
       }
       break;
-    case PayYearError::SpecialDeductions:
+    case PayYearError::AdditionalDeductions:
       switch (out.special) {
-        case payroll::SpecialDeductionError::BadCount:
+        case payroll::AdditionalDeductionError::BadCount:
           return where + "子女人数应在0到20之间。";
-        case payroll::SpecialDeductionError::ShareTooLarge:
+        case payroll::AdditionalDeductionError::ShareTooLarge:
           return where + "赡养老人的分摊金额超过了每月上限。";
-        case payroll::SpecialDeductionError::LoanAndRent:
+        case payroll::AdditionalDeductionError::LoanAndRent:
           return where + "住房贷款利息和住房租金不能同时扣除。";
-        case payroll::SpecialDeductionError::NotInForce:
+        case payroll::AdditionalDeductionError::NotInForce:
           return where + "3岁以下婴幼儿照护自2022年起才可扣除。";
-        case payroll::SpecialDeductionError::None:
+        case payroll::AdditionalDeductionError::None:
           break;
       }
       break;
@@ -197,7 +197,7 @@ YearTexts TextsOf(const YearFigures& figures) {
     }
     row[kGrossColumn] = values::Utf8ToGbk(gross);
     row[kInsuranceColumn] = values::Utf8ToGbk(Yuan(f.row.insurance.Total()));
-    row[kSpecialColumn] = values::Utf8ToGbk(Yuan(f.row.special));
+    row[kAdditionalDeductionColumn] = values::Utf8ToGbk(Yuan(f.row.special));
     row[kTaxableColumn] = values::Utf8ToGbk(Yuan(tax.cumTaxable));
     row[kRateColumn] = values::Utf8ToGbk(std::to_string(tax.band.ratePercent) + "%");
     row[kTaxColumn] = values::Utf8ToGbk(Yuan(tax.tax));

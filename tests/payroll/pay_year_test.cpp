@@ -4,19 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include "payroll/additional_deductions.h"
 #include "payroll/insurance.h"
-#include "payroll/special_deductions.h"
 
 namespace {
 
+using payroll::AdditionalDeductionChoice;
+using payroll::AdditionalDeductionError;
 using payroll::Fen;
 using payroll::InsuranceError;
 using payroll::InsuranceSettings;
 using payroll::Rounding;
 using payroll::RoundingRule;
 using payroll::RoundingStep;
-using payroll::SpecialDeductionChoice;
-using payroll::SpecialDeductionError;
 using payroll::Yuan;
 
 TEST(InsuranceTest, BaseClampedRatesAppliedAndRoundedAsTheCityRounds) {
@@ -115,12 +115,12 @@ TEST(InsuranceTest, RefusesImpossibleSettings) {
   EXPECT_EQ(payroll::ComputeInsurance(none, Yuan(10'000)).amounts.housingFund, 0);
 }
 
-TEST(SpecialDeductionTest, AmountsOfTheYear) {
-  SpecialDeductionChoice family;
+TEST(AdditionalDeductionTest, AmountsOfTheYear) {
+  AdditionalDeductionChoice family;
   family.children = 2;
   family.elderly = payroll::ElderlySupport::OnlyChild;
   family.rent = payroll::Rent::LargeCity;
-  SpecialDeductionChoice shared;
+  AdditionalDeductionChoice shared;
   shared.infants = 1;
   shared.children = 1;
   shared.childrenHalf = true;
@@ -128,11 +128,11 @@ TEST(SpecialDeductionTest, AmountsOfTheYear) {
   shared.elderlyShare = Yuan(1'000);
   shared.housingLoan = payroll::HousingLoan::Half;
   shared.degreeEducation = true;
-  SpecialDeductionChoice smallCity;
+  AdditionalDeductionChoice smallCity;
   smallCity.rent = payroll::Rent::SmallCity;
   const struct {
     const char* name;
-    SpecialDeductionChoice choice;
+    AdditionalDeductionChoice choice;
     int year;
     Fen monthly;
   } cases[] = {
@@ -144,51 +144,51 @@ TEST(SpecialDeductionTest, AmountsOfTheYear) {
       {"nothing", {}, 2025, 0},
   };
   for (const auto& c : cases) {
-    const payroll::SpecialDeductionOutcome outcome =
-        payroll::MonthlySpecialDeduction(c.choice, c.year);
+    const payroll::AdditionalDeductionOutcome outcome =
+        payroll::MonthlyAdditionalDeduction(c.choice, c.year);
     ASSERT_TRUE(outcome) << c.name;
     EXPECT_EQ(outcome.monthly, c.monthly) << c.name;
   }
 }
 
-TEST(SpecialDeductionTest, RefusesWhatTheRulesDoNotAllow) {
+TEST(AdditionalDeductionTest, RefusesWhatTheRulesDoNotAllow) {
   const struct {
     const char* name;
-    void (*change)(SpecialDeductionChoice&);
+    void (*change)(AdditionalDeductionChoice&);
     int year;
-    SpecialDeductionError error;
+    AdditionalDeductionError error;
   } cases[] = {
       {"loan and rent",
-       [](SpecialDeductionChoice& c) {
+       [](AdditionalDeductionChoice& c) {
          c.housingLoan = payroll::HousingLoan::Whole;
          c.rent = payroll::Rent::MediumCity;
        },
-       2024, SpecialDeductionError::LoanAndRent},
+       2024, AdditionalDeductionError::LoanAndRent},
       {"share above 1,500",
-       [](SpecialDeductionChoice& c) {
+       [](AdditionalDeductionChoice& c) {
          c.elderly = payroll::ElderlySupport::Shared;
          c.elderlyShare = Yuan(1'500) + 1;
        },
-       2024, SpecialDeductionError::ShareTooLarge},
+       2024, AdditionalDeductionError::ShareTooLarge},
       {"share above 1,000 before 2023",
-       [](SpecialDeductionChoice& c) {
+       [](AdditionalDeductionChoice& c) {
          c.elderly = payroll::ElderlySupport::Shared;
          c.elderlyShare = Yuan(1'500);
        },
-       2022, SpecialDeductionError::ShareTooLarge},
-      {"infant care before 2022", [](SpecialDeductionChoice& c) { c.infants = 1; }, 2021,
-       SpecialDeductionError::NotInForce},
-      {"negative children", [](SpecialDeductionChoice& c) { c.children = -1; }, 2024,
-       SpecialDeductionError::BadCount},
+       2022, AdditionalDeductionError::ShareTooLarge},
+      {"infant care before 2022", [](AdditionalDeductionChoice& c) { c.infants = 1; }, 2021,
+       AdditionalDeductionError::NotInForce},
+      {"negative children", [](AdditionalDeductionChoice& c) { c.children = -1; }, 2024,
+       AdditionalDeductionError::BadCount},
   };
   for (const auto& c : cases) {
-    SpecialDeductionChoice choice;
+    AdditionalDeductionChoice choice;
     c.change(choice);
-    EXPECT_EQ(payroll::MonthlySpecialDeduction(choice, c.year).error, c.error) << c.name;
+    EXPECT_EQ(payroll::MonthlyAdditionalDeduction(choice, c.year).error, c.error) << c.name;
   }
 }
 
-TEST(SpecialDeductionTest, SeriousIllnessAbove15000UpTo80000) {
+TEST(AdditionalDeductionTest, SeriousIllnessAbove15000UpTo80000) {
   EXPECT_EQ(payroll::SeriousIllnessDeduction(Yuan(15'000), 2024), 0);
   EXPECT_EQ(payroll::SeriousIllnessDeduction(Yuan(50'000), 2024), Yuan(35'000));
   EXPECT_EQ(payroll::SeriousIllnessDeduction(Yuan(200'000), 2024), Yuan(80'000));
@@ -317,7 +317,7 @@ TEST(PayYearTest, RefusesNamingWhatAndWhere) {
          y.changes[2]->special.rent = payroll::Rent::SmallCity;
          y.changes[2]->special.housingLoan = payroll::HousingLoan::Whole;
        },
-       payroll::PayYearError::SpecialDeductions, 3},
+       payroll::PayYearError::AdditionalDeductions, 3},
       {"bonus outside",
        [](payroll::PayYear& y) {
          y.lastMonth = 11;

@@ -37,7 +37,7 @@ StoredMonth EveryField() {
   in.medical = {200, 300, {payroll::RoundingStep::Yuan, payroll::RoundingRule::Down}};
   in.unemployment = {30, 0, {}};
   in.housingFund = {0, 17500, {}};
-  payroll::SpecialDeductionChoice& sp = s.tax.special;
+  payroll::AdditionalDeductionChoice& sp = s.tax.special;
   sp.children = 2;
   sp.infants = 1;
   sp.childrenHalf = true;

@@ -86,7 +86,7 @@ struct LawTable {
 [[nodiscard]] const LawTable& ComprehensiveRateTable();
 [[nodiscard]] const LawTable& BasicDeductionTable();
 [[nodiscard]] const LawTable& BonusRateTable();
-[[nodiscard]] const LawTable& SpecialDeductionTable();
+[[nodiscard]] const LawTable& AdditionalDeductionTable();
 [[nodiscard]] const LawTable& PersonalPensionTable();
 [[nodiscard]] const LawTable& FirstJobRule();
 [[nodiscard]] const LawTable& LowIncomeRule();
@@ -157,8 +157,8 @@ inline constexpr Fen kPersonalPensionYearCap = Yuan(12'000);
 // The amounts of the special additional deductions of a year (from
 // kFirstTaxYear), a month unless said otherwise: 国发〔2018〕41号 from 2019-01-01,
 // 国发〔2022〕8号 from 2022-01-01, 国发〔2023〕13号 from 2023-01-01, no end
-// announced (SpecialDeductionTable).
-struct SpecialDeductionAmounts {
+// announced (AdditionalDeductionTable).
+struct AdditionalDeductionAmounts {
   Fen childEducation;       // 子女教育, a child
   Fen infantCare;           // 3岁以下婴幼儿照护, a child (0 before 2022)
   Fen elderlyOnlyChild;     // 赡养老人, an only child
@@ -173,6 +173,6 @@ struct SpecialDeductionAmounts {
   Fen illnessCap;           // … up to this, at the yearly settlement only
   const LawNotice* notice;  // the notice that set these amounts
 };
-[[nodiscard]] SpecialDeductionAmounts SpecialDeductionAmountsIn(int year);
+[[nodiscard]] AdditionalDeductionAmounts AdditionalDeductionAmountsIn(int year);
 
 }  // namespace payroll

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "payroll/additional_deductions.h"
 #include "payroll/amount.h"
 #include "payroll/insurance.h"
-#include "payroll/special_deductions.h"
 #include "payroll/withholding.h"
 
 namespace payroll {
@@ -20,7 +20,7 @@ namespace payroll {
 // What a month's tax depends on, beside its gross pay.
 struct MonthSettings {
   InsuranceSettings insurance;
-  SpecialDeductionChoice special;
+  AdditionalDeductionChoice special;
   // 个人养老金 paid in the month; the year's total counts up to 12,000.
   Fen personalPension = 0;
   // Other deductions by law (企业年金, 商业健康保险, …), as the user states them.
@@ -73,20 +73,20 @@ struct YearResult {
 
 enum class PayYearError : uint8_t {
   None,
-  BadMonths,            // firstMonth and lastMonth not 1 <= first <= last <= 12
-  BadAmount,            // a gross pay, pension, other deduction or expense below 0 or too large
-  PensionNotInForce,    // a personal pension in a year before 2022
-  BadCertificateMonth,  // a certificate month outside the months of employment
-  Insurance,            // see insurance
-  SpecialDeductions,    // see special
-  Withholding,          // see withholding
+  BadMonths,             // firstMonth and lastMonth not 1 <= first <= last <= 12
+  BadAmount,             // a gross pay, pension, other deduction or expense below 0 or too large
+  PensionNotInForce,     // a personal pension in a year before 2022
+  BadCertificateMonth,   // a certificate month outside the months of employment
+  Insurance,             // see insurance
+  AdditionalDeductions,  // see special
+  Withholding,           // see withholding
 };
 
 struct [[nodiscard]] YearOutcome {
   PayYearError error = PayYearError::None;
   int32_t month = 0;  // the month the error is in, where it is in one
   InsuranceError insurance = InsuranceError::None;
-  SpecialDeductionError special = SpecialDeductionError::None;
+  AdditionalDeductionError special = AdditionalDeductionError::None;
   WithholdingError withholding = WithholdingError::None;
   YearResult result;
   explicit operator bool() const { return error == PayYearError::None; }

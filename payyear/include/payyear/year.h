@@ -91,15 +91,15 @@ struct YearFigures {
 
 // The columns of the dialog's table, in order.
 enum Column : int {
-  kMonthColumn,      // 月份
-  kGrossColumn,      // 应发 (the month's income: with the bonus where it is combined)
-  kInsuranceColumn,  // 五险一金
-  kSpecialColumn,    // 专项附加扣除
-  kTaxableColumn,    // 累计应纳税所得额
-  kRateColumn,       // 税率
-  kTaxColumn,        // 本月个税
-  kWithheldColumn,   // 伙食住宿 (the window's 伙食代扣 and 住宿费代扣)
-  kTakeHomeColumn,   // 实发
+  kMonthColumn,                // 月份
+  kGrossColumn,                // 应发 (the month's income: with the bonus where it is combined)
+  kInsuranceColumn,            // 五险一金
+  kAdditionalDeductionColumn,  // 专项附加扣除
+  kTaxableColumn,              // 累计应纳税所得额
+  kRateColumn,                 // 税率
+  kTaxColumn,                  // 本月个税
+  kWithheldColumn,             // 伙食住宿 (the window's 伙食代扣 and 住宿费代扣)
+  kTakeHomeColumn,             // 实发
   kColumnCount
 };
 // The heads of the columns: "月份", "应发", …

@@ -1,4 +1,4 @@
-#include "payroll/special_deductions.h"
+#include "payroll/additional_deductions.h"
 
 #include <algorithm>
 
@@ -6,15 +6,16 @@
 
 namespace payroll {
 
-SpecialDeductionOutcome MonthlySpecialDeduction(const SpecialDeductionChoice& c, int year) {
-  if (year < kFirstTaxYear) return {SpecialDeductionError::NotInForce};
-  const SpecialDeductionAmounts a = SpecialDeductionAmountsIn(year);
+AdditionalDeductionOutcome MonthlyAdditionalDeduction(const AdditionalDeductionChoice& c,
+                                                      int year) {
+  if (year < kFirstTaxYear) return {AdditionalDeductionError::NotInForce};
+  const AdditionalDeductionAmounts a = AdditionalDeductionAmountsIn(year);
   if (c.children < 0 || c.children > 20 || c.infants < 0 || c.infants > 20) {
-    return {SpecialDeductionError::BadCount};
+    return {AdditionalDeductionError::BadCount};
   }
-  if (c.infants > 0 && a.infantCare == 0) return {SpecialDeductionError::NotInForce};
+  if (c.infants > 0 && a.infantCare == 0) return {AdditionalDeductionError::NotInForce};
   if (c.housingLoan != HousingLoan::None && c.rent != Rent::None) {
-    return {SpecialDeductionError::LoanAndRent};
+    return {AdditionalDeductionError::LoanAndRent};
   }
   Fen children = c.children * a.childEducation + c.infants * a.infantCare;
   if (c.childrenHalf) children /= 2;  // every amount is whole yuan: half is exact
@@ -27,7 +28,7 @@ SpecialDeductionOutcome MonthlySpecialDeduction(const SpecialDeductionChoice& c,
       break;
     case ElderlySupport::Shared:
       if (c.elderlyShare < 0 || c.elderlyShare > a.elderlyShareCap) {
-        return {SpecialDeductionError::ShareTooLarge};
+        return {AdditionalDeductionError::ShareTooLarge};
       }
       total += c.elderlyShare;
       break;
@@ -56,11 +57,11 @@ SpecialDeductionOutcome MonthlySpecialDeduction(const SpecialDeductionChoice& c,
       break;
   }
   if (c.degreeEducation) total += a.degreeEducation;
-  return {SpecialDeductionError::None, total};
+  return {AdditionalDeductionError::None, total};
 }
 
 Fen SeriousIllnessDeduction(Fen ownExpenses, int year) {
-  const SpecialDeductionAmounts a = SpecialDeductionAmountsIn(year);
+  const AdditionalDeductionAmounts a = AdditionalDeductionAmountsIn(year);
   return std::clamp<Fen>(ownExpenses - a.illnessThreshold, 0, a.illnessCap);
 }
 

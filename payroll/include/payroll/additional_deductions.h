@@ -1,5 +1,5 @@
 // 专项附加扣除, the special additional deductions a month, as the taxpayer
-// chooses them, at the amounts of the year (law.h: SpecialDeductionAmountsIn;
+// chooses them, at the amounts of the year (law.h: AdditionalDeductionAmountsIn;
 // since 2023: children's education and infant care 2,000 a child, elderly
 // support 3,000 or a share of at most 1,500, housing loan interest 1,000,
 // rent 1,500/1,100/800, continuing education 400 a month or 3,600 in the
@@ -36,7 +36,7 @@ enum class Rent : uint8_t {
   SmallCity,   // other cities
 };
 
-struct SpecialDeductionChoice {
+struct AdditionalDeductionChoice {
   int32_t children = 0;       // 子女教育: children from age 3 to the end of full-time education
   int32_t infants = 0;        // 3岁以下婴幼儿照护: children under 3
   bool childrenHalf = false;  // each parent takes half of both (else one parent takes all)
@@ -46,10 +46,11 @@ struct SpecialDeductionChoice {
   Rent rent = Rent::None;
   bool degreeEducation = false;  // 继续教育 towards a degree: 400 a month
 
-  friend bool operator==(const SpecialDeductionChoice&, const SpecialDeductionChoice&) = default;
+  friend bool operator==(const AdditionalDeductionChoice&,
+                         const AdditionalDeductionChoice&) = default;
 };
 
-enum class SpecialDeductionError : uint8_t {
+enum class AdditionalDeductionError : uint8_t {
   None,
   BadCount,       // a number of children below 0 or above 20
   ShareTooLarge,  // an elderly share below 0 or above the year's cap
@@ -57,14 +58,15 @@ enum class SpecialDeductionError : uint8_t {
   NotInForce,     // infant care before 2022, or a year before the tables
 };
 
-struct [[nodiscard]] SpecialDeductionOutcome {
-  SpecialDeductionError error = SpecialDeductionError::None;
+struct [[nodiscard]] AdditionalDeductionOutcome {
+  AdditionalDeductionError error = AdditionalDeductionError::None;
   Fen monthly = 0;
-  explicit operator bool() const { return error == SpecialDeductionError::None; }
+  explicit operator bool() const { return error == AdditionalDeductionError::None; }
 };
 
 // The month's special additional deductions of the choice in `year`.
-SpecialDeductionOutcome MonthlySpecialDeduction(const SpecialDeductionChoice& choice, int year);
+AdditionalDeductionOutcome MonthlyAdditionalDeduction(const AdditionalDeductionChoice& choice,
+                                                      int year);
 
 // The serious-illness deduction of the year's own-paid medical expenses: the
 // part above 15,000, at most 80,000.
