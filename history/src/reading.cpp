@@ -34,6 +34,7 @@ HistorySource ReadHistory(records::RecordBook& book) {
                                                            : TimeOffMark::None;
   };
   source.history = History(std::move(files), std::move(timeOff));
+  source.timeOff = *kept;
   return source;
 }
 

@@ -112,7 +112,7 @@ StatementSource ReadStatementSource(records::RecordBook& book,
   HistorySource read = ReadHistory(book);
   source.entries = StatementEntriesOf(read.history);
   source.unreadableYears = std::move(read.unreadableYears);
-  TimeOffRecords kept = ReadTimeOff(book);
+  TimeOffRecords& kept = read.timeOff;
   source.timeOff.inUse =
       kept.settings.timeOffByDefault || !kept.taken.empty() ||
       std::any_of(kept.choices.begin(), kept.choices.end(), [](const leave::EntryChoice& c) {

@@ -22,6 +22,35 @@
 
 namespace history {
 
+// The user's schedule and time off in lieu as the record file keeps them
+// (leave/kept.h): items and settings that do not read are passed over, and a
+// file without any gives 双休, paid overtime and no time off.
+struct TimeOffRecords {
+  calendar::ScheduleHistory schedule;
+  leave::TimeOffSettings settings;
+  // The choice of pay or time off made for an entry, by its day ascending;
+  // an entry without one follows `settings`.
+  std::vector<leave::EntryChoice> choices;
+  // Time off taken, in the order it was entered.
+  std::vector<leave::TimeOffEntry> taken;
+
+  // The choice for the entry of a day (Default where none was made).
+  [[nodiscard]] leave::TimeOffChoice ChoiceOn(values::CivilDate date) const;
+  // Whether the overtime of a day is marked as time off: chosen for it, or
+  // left to a default of time off on a rest day of the schedule (the default
+  // never covers other days). A day chosen for time off that the law pays
+  // (a statutory holiday, a working day, 综合工时) stays marked, so that a
+  // statement can say why it is paid; leave::TimeOffOf tells what it earns.
+  [[nodiscard]] bool MarkedAsTimeOff(values::CivilDate date) const;
+  // The entries' overtime (G1, G2, G3 of a known day, from any file) as the
+  // ledger and the pay take it, each with its choice.
+  [[nodiscard]] std::vector<leave::OvertimeEntry> OvertimeOf(
+      std::span<const records::Entry> entries) const;
+  // What becomes of one entry's overtime (leave::TimeOffOf); std::nullopt for
+  // an entry that is no overtime of a known day.
+  [[nodiscard]] std::optional<leave::TimeOffOutcome> OutcomeOf(const records::Entry& entry) const;
+};
+
 // The entries of the session's record file and of its archives.
 struct HistorySource {
   History history;
@@ -30,6 +59,8 @@ struct HistorySource {
   // Archives that do not open with the session's password, ascending; their
   // entries are missing from the history.
   std::vector<int32_t> unreadableYears;
+  // The schedule and time off the record file keeps, which marked the rows.
+  TimeOffRecords timeOff;
 };
 
 // Reads the record file and every archive beside it, with the time off in
@@ -63,34 +94,6 @@ class ArchiveYears {
 [[nodiscard]] std::optional<ArchiveYear> YearThatCannotBeArchived(records::RecordBook& book,
                                                                   const ArchivePlan& plan);
 
-// The user's schedule and time off in lieu as the record file keeps them
-// (leave/kept.h): items and settings that do not read are passed over, and a
-// file without any gives 双休, paid overtime and no time off.
-struct TimeOffRecords {
-  calendar::ScheduleHistory schedule;
-  leave::TimeOffSettings settings;
-  // The choice of pay or time off made for an entry, by its day ascending;
-  // an entry without one follows `settings`.
-  std::vector<leave::EntryChoice> choices;
-  // Time off taken, in the order it was entered.
-  std::vector<leave::TimeOffEntry> taken;
-
-  // The choice for the entry of a day (Default where none was made).
-  [[nodiscard]] leave::TimeOffChoice ChoiceOn(values::CivilDate date) const;
-  // Whether the overtime of a day is marked as time off: chosen for it, or
-  // left to a default of time off on a rest day of the schedule (the default
-  // never covers other days). A day chosen for time off that the law pays
-  // (a statutory holiday, a working day, 综合工时) stays marked, so that a
-  // statement can say why it is paid; leave::TimeOffOf tells what it earns.
-  [[nodiscard]] bool MarkedAsTimeOff(values::CivilDate date) const;
-  // The entries' overtime (G1, G2, G3 of a known day, from any file) as the
-  // ledger and the pay take it, each with its choice.
-  [[nodiscard]] std::vector<leave::OvertimeEntry> OvertimeOf(
-      std::span<const records::Entry> entries) const;
-  // What becomes of one entry's overtime (leave::TimeOffOf); std::nullopt for
-  // an entry that is no overtime of a known day.
-  [[nodiscard]] std::optional<leave::TimeOffOutcome> OutcomeOf(const records::Entry& entry) const;
-};
 
 // Reads them from the session's record file.
 [[nodiscard]] TimeOffRecords ReadTimeOff(records::RecordBook& book);
